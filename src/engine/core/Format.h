@@ -1,0 +1,50 @@
+#pragma once
+// Texts in the .NET composite-format style the game's strings are written in:
+// "{0}", "{0:F0}", "{0:F1}", "{0:F2}", "{0:D2}", "{1:F1}x", and date-time
+// patterns such as "HH:mm:ss.FFF" or "yyyy-MM-dd". Independent of the C locale;
+// halves round away from zero on the decimal value ("F1" of 4.25 is "4.3").
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/core/WallClock.h"
+
+namespace engine {
+
+class FormatArg {
+public:
+    FormatArg(int v) : v_(static_cast<int64_t>(v)) {}
+    FormatArg(long v) : v_(static_cast<int64_t>(v)) {}
+    FormatArg(long long v) : v_(static_cast<int64_t>(v)) {}
+    FormatArg(unsigned v) : v_(static_cast<int64_t>(v)) {}
+    FormatArg(float v) : v_(static_cast<double>(v)) {}
+    FormatArg(double v) : v_(v) {}
+    FormatArg(const char* v) : v_(std::string(v)) {}
+    FormatArg(std::string v) : v_(std::move(v)) {}
+    FormatArg(std::string_view v) : v_(std::string(v)) {}
+    const std::variant<int64_t, double, std::string>& value() const { return v_; }
+
+private:
+    std::variant<int64_t, double, std::string> v_;
+};
+
+// Composite format. "{{" and "}}" are literal braces; an index with no argument
+// or a malformed item is written out as it stands (never throws).
+std::string Format(std::string_view pattern, std::initializer_list<FormatArg> args);
+
+template <class... A>
+std::string Format(std::string_view pattern, const A&... args) {
+    return Format(pattern, std::initializer_list<FormatArg>{FormatArg(args)...});
+}
+
+// One value with a standard numeric format: "" (general), "F<n>", "D<n>", "N<n>".
+std::string FormatNumber(double value, std::string_view spec);
+std::string FormatNumber(int64_t value, std::string_view spec);
+
+// Custom date-time pattern: yyyy MM dd HH mm ss, f.. (fraction digits, fixed),
+// F.. (fraction digits, trailing zeros and a then-bare point dropped).
+std::string FormatTime(DateTime t, std::string_view pattern);
+
+}  // namespace engine
