@@ -43,6 +43,14 @@ std::string Format(std::string_view pattern, const A&... args) {
 std::string FormatNumber(double value, std::string_view spec);
 std::string FormatNumber(int64_t value, std::string_view spec);
 
+// Shortest text that reads back to the same value, with '.' and the .NET
+// layout: "3", "0.1", "-0", "1E+20", "1.5E-07" (exponent form from 1E+15 up and
+// below 1E-04). NaN and infinities give "NaN", "Infinity", "-Infinity". The JSON
+// writer shares this, so both write numbers the same way.
+void AppendRoundTrip(double value, std::string& out);
+void AppendRoundTrip(float value, std::string& out);
+std::string RoundTrip(double value);
+
 // Custom date-time pattern: yyyy MM dd HH mm ss, f.. (fraction digits, fixed),
 // F.. (fraction digits, trailing zeros and a then-bare point dropped).
 std::string FormatTime(DateTime t, std::string_view pattern);
