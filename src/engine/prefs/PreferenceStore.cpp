@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <filesystem>
@@ -118,8 +119,8 @@ void PreferenceStore::Open() {
         Log::Warning("Preferences: '" + path_ + "' is unusable (" + reason + "); moved aside to '" +
                      movedAside_ + "', starting a fresh store");
     } else {
-        // Journal files without their database would be replayed into the new
-        // one; keep them aside instead.
+        // Journal files without their database hold the last saves of a lost
+        // file; SQLite would discard them when creating the new one.
         for (const char* suffix : kSidecars) {
             if (Exists(path_ + suffix)) {
                 MoveAside();
@@ -184,6 +185,9 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(bool create, std::string& r
         auto text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
         std::string verdict = text ? text : "";
         if (verdict != "ok") {
+            // The verdict lists every damaged page: one short log line is enough.
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+            if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
             reason = "integrity check failed: " + verdict;
             CloseDb();
             return OpenResult::Unusable;
@@ -319,8 +323,8 @@ bool PreferenceStore::MoveAside() {
         std::filesystem::rename(path_, target, ec);
         if (ec) return false;
     }
-    // The journal files belong to the moved copy; left here they would be
-    // replayed into the fresh store.
+    // The journal files belong to the moved copy (and SQLite opens them with
+    // it under the same suffixes).
     for (const char* suffix : kSidecars) {
         if (!Exists(path_ + suffix)) continue;
         std::filesystem::rename(path_ + suffix, target + suffix, ec);
