@@ -31,14 +31,15 @@ decltype(auto) WithCurrent(F&& f) {
 }  // namespace
 
 bool Prefs::Open(const std::string& path) {
-    auto store = std::make_unique<PreferenceStore>(path);
     State& s = Global();
     std::lock_guard lock(s.mutex);
+    // The old store goes first: it may be the same file.
     if (s.opened) {
         if (s.chosen == s.opened.get()) s.chosen = nullptr;
         s.opened->Save();
+        s.opened.reset();
     }
-    s.opened = std::move(store);
+    s.opened = std::make_unique<PreferenceStore>(path);
     return s.opened->IsPersistent();
 }
 
