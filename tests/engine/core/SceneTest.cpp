@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+
+using namespace engine;
+
+namespace {
+std::vector<std::string>* g_log = nullptr;
+
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string n) : name(std::move(n)) {}
+    std::string name;
+    void Say(const char* what) {
+        if (g_log) g_log->push_back(name + "." + what);
+    }
+    void Awake() override { Say("Awake"); }
+    void OnEnable() override { Say("OnEnable"); }
+    void Start() override { Say("Start"); }
+    void FixedUpdate() override { Say("FixedUpdate"); }
+    void Update() override { Say("Update"); }
+    void LateUpdate() override { Say("LateUpdate"); }
+    void OnDisable() override { Say("OnDisable"); }
+    void OnDestroy() override { Say("OnDestroy"); }
+    void OnApplicationPause(bool p) override { Say(p ? "Pause" : "Resume"); }
+    void OnApplicationQuit() override { Say("Quit"); }
+};
+
+struct SceneFixture : ::testing::Test {
+    std::vector<std::string> log;
+    Scene scene;
+    ~SceneFixture() override { g_log = nullptr; }
+    SceneFixture() { g_log = &log; }
+};
+}  // namespace
+
+TEST_F(SceneFixture, LifecycleOrderOverFramesAndDestruction) {
+    GameObject* obj = scene.CreateObject("obj");
+    obj->AddComponent<Recorder>("a");
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    log.clear();
+    scene.AddHook(Phase::PhysicsStep, [&] { log.push_back("physics"); });
+    scene.AddHook(Phase::Animation, [&] { log.push_back("animate"); });
+    scene.Frame(1.0 / 60.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.Start", "a.FixedUpdate", "physics", "a.Update", "animate",
+                                             "a.LateUpdate"}));
+    log.clear();
+    scene.Destroy(obj);
+    EXPECT_TRUE(obj->alive());  // end of frame, not now
+    scene.Frame(1.0 / 60.0);
+    EXPECT_EQ(log.back(), "a.OnDestroy");
+    EXPECT_EQ(log[log.size() - 2], "a.OnDisable");
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST_F(SceneFixture, InactiveObjectsDeferAwakeAndSkipUpdates) {
+    GameObject* parent = scene.CreateObject("parent");
+    GameObject* child = scene.CreateObject("child", parent);
+    parent->SetActive(false);
+    child->AddComponent<Recorder>("c");
+    scene.Frame(0.01);
+    EXPECT_TRUE(log.empty());
+    parent->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    log.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable"}));
+    parent->SetActive(true);
+    scene.Frame(0.01);
+    EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable", "c.OnEnable", "c.Start", "c.FixedUpdate", "c.Update", "c.LateUpdate"}));
+}
+
+TEST_F(SceneFixture, DestroyedHandlesReadAsAbsent) {
+    GameObject* obj = scene.CreateObject("obj");
+    Recorder* r = obj->AddComponent<Recorder>("r");
+    Ref<GameObject> objRef(obj);
+    Ref<Recorder> compRef(r);
+    scene.DestroyImmediate(obj);
+    EXPECT_FALSE(objRef);
+    EXPECT_FALSE(compRef);
+    scene.Frame(0.01);  // memory released here; the handles still read null
+    EXPECT_EQ(objRef.get(), nullptr);
+    EXPECT_EQ(scene.Find("obj"), nullptr);
+}
+
+TEST_F(SceneFixture, ApplicationEvents) {
+    scene.CreateObject("o")->AddComponent<Recorder>("r");
+    log.clear();
+    scene.Pause(true);
+    scene.Pause(false);
+    scene.Quit();
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Pause", "r.Resume", "r.Quit"}));
+}
+
+TEST(SceneHierarchy, FindByPathAndWorldPlacement) {
+    Scene scene;
+    GameObject* root = scene.CreateObject("Root");
+    GameObject* arm = scene.CreateObject("Arm", root);
+    GameObject* hand = scene.CreateObject("Hand", arm);
+    EXPECT_EQ(scene.Find("Root/Arm/Hand"), hand);
+    EXPECT_EQ(scene.Find("Root/Leg"), nullptr);
+    EXPECT_EQ(root->transform().Find("Arm/Hand"), &hand->transform());
+
+    root->transform().setPosition({1, 0, 0});
+    root->transform().setLocalRotation(Quaternion::AngleAxis(90, Vector3::up()));
+    root->transform().setLocalScale({2, 2, 2});
+    arm->transform().setLocalPosition({0, 0, 1});
+    Vector3 p = arm->transform().position();  // forward (z) turned to +x, doubled
+    EXPECT_NEAR(p.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(p.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(arm->transform().lossyScale().x, 2.0f, 1e-6f);
+
+    // Re-parent keeping the world placement, then keeping the local one.
+    GameObject* other = scene.CreateObject("Other");
+    other->transform().setPosition({10, 0, 0});
+    arm->transform().SetParent(&other->transform(), true);
+    EXPECT_NEAR(arm->transform().position().x, 3.0f, 1e-4f);
+    arm->transform().SetParent(&root->transform(), false);
+    EXPECT_NEAR(arm->transform().localPosition().x, -7.0f, 1e-4f);
+}
