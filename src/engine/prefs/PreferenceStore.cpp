@@ -99,7 +99,9 @@ PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
     if (!path_.empty()) Open();
 }
 
-PreferenceStore::~PreferenceStore() { CloseDb(); }
+PreferenceStore::~PreferenceStore() {
+    CloseDb();
+}
 
 void PreferenceStore::Open() {
     std::string reason;
@@ -358,8 +360,12 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     return v ? *v : std::string(defaultValue);
 }
 
-void PreferenceStore::SetInt(std::string_view key, int32_t value) { Set(key, value); }
-void PreferenceStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+    Set(key, value);
+}
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    Set(key, value);
+}
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
     Set(key, std::string(value));
 }

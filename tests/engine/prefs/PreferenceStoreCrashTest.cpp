@@ -21,7 +21,9 @@ namespace {
 constexpr int kKeys = 300;
 constexpr int kKills = 30;
 
-std::string Key(int i) { return "key" + std::to_string(i); }
+std::string Key(int i) {
+    return "key" + std::to_string(i);
+}
 
 // Every key of generation gen carries gen, in the key's own type.
 void WriteGeneration(PreferenceStore& store, int gen) {

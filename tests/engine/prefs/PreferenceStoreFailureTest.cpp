@@ -69,31 +69,34 @@ TEST_P(UnusableFile, IsMovedAsideKeptAndAFreshStoreBegins) {
 
 INSTANTIATE_TEST_SUITE_P(
     PreferenceStore, UnusableFile,
-    testing::Values(
-        BadFileCase{"Garbage", [](const std::string& p) { WriteBytes(p, std::string(10000, '\x5a')); }},
-        BadFileCase{"TextFile", [](const std::string& p) { WriteBytes(p, "coinsCount=100\n"); }},
-        BadFileCase{"OtherDatabase",
-                    [](const std::string& p) { Exec(p, "CREATE TABLE scores(v INTEGER); INSERT INTO scores VALUES(1);"); }},
-        BadFileCase{"NewerSchemaVersion",
-                    [](const std::string& p) {
-                        MakeStore(p, 3);
-                        Exec(p, "PRAGMA user_version=2;");
-                    }},
-        BadFileCase{"BadValueRow",
-                    [](const std::string& p) {
-                        MakeStore(p, 3);
-                        Exec(p, "INSERT INTO prefs(key, type, value) VALUES('x', 7, 1);");
-                    }},
-        BadFileCase{"DamagedPage",
-                    [](const std::string& p) {
-                        MakeStore(p, 300);
-                        std::string bytes = ReadBytes(p);
-                        ASSERT_GT(bytes.size(), 3u * 4096);
-                        // Page 1 holds the header and schema; scribble over a
-                        // table page behind it.
-                        for (size_t i = 4096; i < 2 * 4096; ++i) bytes[i] = static_cast<char>(i * 7);
-                        WriteBytes(p, bytes);
-                    }}),
+    testing::Values(BadFileCase{"Garbage",
+                                [](const std::string& p) { WriteBytes(p, std::string(10000, '\x5a')); }},
+                    BadFileCase{"TextFile", [](const std::string& p) { WriteBytes(p, "coinsCount=100\n"); }},
+                    BadFileCase{"OtherDatabase",
+                                [](const std::string& p) {
+                                    Exec(p, "CREATE TABLE scores(v INTEGER); INSERT INTO scores VALUES(1);");
+                                }},
+                    BadFileCase{"NewerSchemaVersion",
+                                [](const std::string& p) {
+                                    MakeStore(p, 3);
+                                    Exec(p, "PRAGMA user_version=2;");
+                                }},
+                    BadFileCase{"BadValueRow",
+                                [](const std::string& p) {
+                                    MakeStore(p, 3);
+                                    Exec(p, "INSERT INTO prefs(key, type, value) VALUES('x', 7, 1);");
+                                }},
+                    BadFileCase{"DamagedPage",
+                                [](const std::string& p) {
+                                    MakeStore(p, 300);
+                                    std::string bytes = ReadBytes(p);
+                                    ASSERT_GT(bytes.size(), 3u * 4096);
+                                    // Page 1 holds the header and schema; scribble over a
+                                    // table page behind it.
+                                    for (size_t i = 4096; i < 2 * 4096; ++i)
+                                        bytes[i] = static_cast<char>(i * 7);
+                                    WriteBytes(p, bytes);
+                                }}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
 
 TEST(PreferenceStore, RepeatedCorruptionInOneSecondKeepsEveryCopy) {

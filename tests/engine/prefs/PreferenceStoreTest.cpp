@@ -1,11 +1,10 @@
-#include "engine/prefs/PreferenceStore.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <limits>
 
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/TempDir.h"
 
 namespace engine {
@@ -13,7 +12,9 @@ namespace {
 
 using test::TempDir;
 
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
 
 TEST(PreferenceStore, AbsentKeysGiveTheDefaultAndSetsAreVisibleAtOnce) {
     TempDir dir;
