@@ -39,9 +39,11 @@ public:
     auto end() { return members_.end(); }
     void reserve(size_t n) { members_.reserve(n); }
 
+    // Same members with equal values; member order does not matter.
     bool operator==(const JsonObject& other) const;
 
 private:
+    friend class JsonReader;  // appends parsed members without the per-key search
     std::vector<Member> members_;
 };
 
@@ -54,7 +56,10 @@ public:
     explicit JsonBox(T v) : p_(std::make_unique<T>(std::move(v))) {}
     JsonBox(const JsonBox& o) : p_(std::make_unique<T>(*o.p_)) {}
     JsonBox(JsonBox&&) noexcept = default;
-    JsonBox& operator=(const JsonBox& o) { p_ = std::make_unique<T>(*o.p_); return *this; }
+    JsonBox& operator=(const JsonBox& o) {
+        p_ = std::make_unique<T>(*o.p_);
+        return *this;
+    }
     JsonBox& operator=(JsonBox&&) noexcept = default;
     T& operator*() { return *p_; }
     const T& operator*() const { return *p_; }
@@ -83,6 +88,13 @@ public:
     JsonValue(std::string_view s) : v_(std::string(s)) {}
     JsonValue(JsonArray a) : v_(JsonBox<JsonArray>(std::move(a))) {}
     JsonValue(JsonObject o) : v_(JsonBox<JsonObject>(std::move(o))) {}
+    // Out of line on purpose: g++ 12 reports a false maybe-uninitialized when
+    // the variant's copy/move is inlined into callers, which -Werror turns fatal.
+    JsonValue(const JsonValue& other);
+    JsonValue(JsonValue&& other) noexcept;
+    JsonValue& operator=(const JsonValue& other);
+    JsonValue& operator=(JsonValue&& other) noexcept;
+    ~JsonValue();
 
     Type type() const { return static_cast<Type>(v_.index()); }
     bool IsNull() const { return type() == Type::Null; }
@@ -111,11 +123,11 @@ public:
     // Dotted path ("wallet.coins", "items.2.name"); null when any step is missing.
     const JsonValue* FindPath(std::string_view path) const;
 
+    // Numbers compare by value across Int and Double (3 == 3.0).
     bool operator==(const JsonValue& other) const;
 
 private:
-    std::variant<std::monostate, bool, int64_t, double, std::string, JsonBox<JsonArray>,
-                 JsonBox<JsonObject>>
+    std::variant<std::monostate, bool, int64_t, double, std::string, JsonBox<JsonArray>, JsonBox<JsonObject>>
         v_;
 };
 

@@ -1,0 +1,653 @@
+// Output rules: no white space; '"', '\' and \b \f \n \r \t escaped by name;
+// every other character outside 0x20-0x7E as \u and four lower-case hex digits
+// per UTF-16 unit (pairs above U+FFFF), bad UTF-8 as \ufffd; numbers in the
+// shared round-trip form (engine/core/Format.h), NaN and infinities as null.
+// The reader is iterative, so hostile nesting cannot overflow the stack.
+#include "core/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/core/Format.h"
+
+namespace Vantor::Core {
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// Bytes written as they are inside a string.
+struct PlainTable {
+    bool plain[256] = {};
+    constexpr PlainTable() {
+        for (int c = 0x20; c <= 0x7E; ++c) plain[c] = c != '"' && c != '\\';
+    }
+};
+constexpr PlainTable kPlain;
+
+inline void AppendUnit(uint32_t u, char* o) {
+    o[0] = '\\';
+    o[1] = 'u';
+    o[2] = kHex[(u >> 12) & 0xF];
+    o[3] = kHex[(u >> 8) & 0xF];
+    o[4] = kHex[(u >> 4) & 0xF];
+    o[5] = kHex[u & 0xF];
+}
+
+// One UTF-8 sequence starting at a byte >= 0x80. Returns the bytes consumed;
+// an invalid or cut-off sequence gives U+FFFD for its longest valid prefix
+// (or the single bad byte), the usual replacement practice.
+inline size_t DecodeUtf8(const unsigned char* p, const unsigned char* end, uint32_t& cp) {
+    const unsigned c = p[0];
+    if (c < 0xC2 || c > 0xF4) {  // stray continuation, overlong lead, beyond U+10FFFF
+        cp = 0xFFFD;
+        return 1;
+    }
+    size_t need;
+    uint32_t v;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c < 0xE0) {
+        need = 1;
+        v = c & 0x1F;
+    } else if (c < 0xF0) {
+        need = 2;
+        v = c & 0x0F;
+        if (c == 0xE0) lo = 0xA0;  // overlong
+        if (c == 0xED) hi = 0x9F;  // UTF-16 surrogates
+    } else {
+        need = 3;
+        v = c & 0x07;
+        if (c == 0xF0) lo = 0x90;  // overlong
+        if (c == 0xF4) hi = 0x8F;  // beyond U+10FFFF
+    }
+    for (size_t i = 1; i <= need; ++i) {
+        if (p + i >= end || p[i] < lo || p[i] > hi) {
+            cp = 0xFFFD;
+            return i;
+        }
+        lo = 0x80;
+        hi = 0xBF;
+        v = (v << 6) | (p[i] & 0x3F);
+    }
+    cp = v;
+    return need + 1;
+}
+
+void WriteEscapedString(std::string_view s, std::string& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    out.reserve(out.size() + s.size() + 2);
+    out.push_back('"');
+    while (p < end) {
+        const auto* run = p;
+        while (p < end && kPlain.plain[*p]) ++p;
+        if (p != run) out.append(reinterpret_cast<const char*>(run), p - run);
+        if (p == end) break;
+        const unsigned c = *p;
+        char buf[12];
+        if (c < 0x80) {
+            ++p;
+            char named = 0;
+            switch (c) {
+                case '"':
+                    named = '"';
+                    break;
+                case '\\':
+                    named = '\\';
+                    break;
+                case '\b':
+                    named = 'b';
+                    break;
+                case '\f':
+                    named = 'f';
+                    break;
+                case '\n':
+                    named = 'n';
+                    break;
+                case '\r':
+                    named = 'r';
+                    break;
+                case '\t':
+                    named = 't';
+                    break;
+                default:
+                    break;
+            }
+            if (named) {
+                buf[0] = '\\';
+                buf[1] = named;
+                out.append(buf, 2);
+            } else {
+                AppendUnit(c, buf);
+                out.append(buf, 6);
+            }
+            continue;
+        }
+        uint32_t cp;
+        p += DecodeUtf8(p, end, cp);
+        if (cp < 0x10000) {
+            AppendUnit(cp, buf);
+            out.append(buf, 6);
+        } else {
+            cp -= 0x10000;
+            AppendUnit(0xD800 + (cp >> 10), buf);
+            AppendUnit(0xDC00 + (cp & 0x3FF), buf + 6);
+            out.append(buf, 12);
+        }
+    }
+    out.push_back('"');
+}
+
+void WriteValue(const JsonValue& v, std::string& out) {
+    switch (v.type()) {
+        case JsonValue::Type::Null:
+            out += "null";
+            return;
+        case JsonValue::Type::Bool:
+            Json::WriteBool(v.AsBool(), out);
+            return;
+        case JsonValue::Type::Int:
+            Json::WriteInt(v.AsInt(), out);
+            return;
+        case JsonValue::Type::Double:
+            Json::WriteDouble(v.AsDouble(), out);
+            return;
+        case JsonValue::Type::String:
+            WriteEscapedString(v.AsString(), out);
+            return;
+        case JsonValue::Type::Array: {
+            out.push_back('[');
+            bool first = true;
+            for (const auto& item : *v.AsArray()) {
+                if (!first) out.push_back(',');
+                first = false;
+                WriteValue(item, out);
+            }
+            out.push_back(']');
+            return;
+        }
+        case JsonValue::Type::Object: {
+            out.push_back('{');
+            bool first = true;
+            for (const auto& [key, item] : *v.AsObject()) {
+                if (!first) out.push_back(',');
+                first = false;
+                WriteEscapedString(key, out);
+                out.push_back(':');
+                WriteValue(item, out);
+            }
+            out.push_back('}');
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+// ---- writer ---------------------------------------------------------------
+
+std::string Json::Serialize(const JsonValue& value) {
+    std::string out;
+    WriteValue(value, out);
+    return out;
+}
+
+void Json::Serialize(const JsonValue& value, std::string& out) {
+    WriteValue(value, out);
+}
+
+void Json::WriteString(std::string_view utf8, std::string& out) {
+    WriteEscapedString(utf8, out);
+}
+
+void Json::WriteInt(int64_t value, std::string& out) {
+    char buf[24];
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+void Json::WriteDouble(double value, std::string& out) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    engine::AppendRoundTrip(value, out);
+}
+
+void Json::WriteFloat(float value, std::string& out) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    engine::AppendRoundTrip(value, out);
+}
+
+void Json::WriteBool(bool value, std::string& out) {
+    out += value ? "true" : "false";
+}
+
+void JsonWriter::Separate() {
+    if (afterKey_) {
+        afterKey_ = false;
+    } else if (needComma_) {
+        out_.push_back(',');
+    }
+}
+
+JsonWriter& JsonWriter::BeginObject() {
+    Separate();
+    out_.push_back('{');
+    needComma_ = false;
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndObject() {
+    out_.push_back('}');
+    needComma_ = true;  // the enclosing container now holds this one
+    afterKey_ = false;
+    return *this;
+}
+
+JsonWriter& JsonWriter::BeginArray() {
+    Separate();
+    out_.push_back('[');
+    needComma_ = false;
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndArray() {
+    out_.push_back(']');
+    needComma_ = true;
+    afterKey_ = false;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Key(std::string_view key) {
+    Separate();
+    WriteEscapedString(key, out_);
+    out_.push_back(':');
+    afterKey_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::String(std::string_view value) {
+    Separate();
+    WriteEscapedString(value, out_);
+    needComma_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Int(int64_t value) {
+    Separate();
+    Json::WriteInt(value, out_);
+    needComma_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Double(double value) {
+    Separate();
+    Json::WriteDouble(value, out_);
+    needComma_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Bool(bool value) {
+    Separate();
+    Json::WriteBool(value, out_);
+    needComma_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Null() {
+    Separate();
+    out_ += "null";
+    needComma_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Raw(std::string_view json) {
+    Separate();
+    out_ += json;
+    needComma_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Value(const JsonValue& value) {
+    Separate();
+    WriteValue(value, out_);
+    needComma_ = true;
+    return *this;
+}
+
+// ---- reader ---------------------------------------------------------------
+
+class JsonReader {
+public:
+    explicit JsonReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    bool Parse(JsonValue& out) {
+        SkipSpace();
+        JsonValue value;
+        for (;;) {
+            // A value, or the opening of a container whose first value comes next.
+            if (p_ == end_) return false;
+            const char c = *p_;
+            if (c == '{' || c == '[') {
+                if (stack_.size() >= static_cast<size_t>(Json::kMaxDepth)) return false;
+                ++p_;
+                SkipSpace();
+                const char close = c == '{' ? '}' : ']';
+                if (p_ < end_ && *p_ == close) {
+                    ++p_;
+                    value = c == '{' ? JsonValue(JsonObject()) : JsonValue(JsonArray());
+                } else {
+                    stack_.emplace_back();
+                    stack_.back().isObject = c == '{';
+                    if (c == '{' && !ParseKey(stack_.back().key)) return false;
+                    continue;
+                }
+            } else if (!ParseScalar(value)) {
+                return false;
+            }
+            // Hand the value to its container, closing as many as end here.
+            for (;;) {
+                if (stack_.empty()) {
+                    SkipSpace();
+                    if (p_ != end_) return false;  // trailing garbage
+                    out = std::move(value);
+                    return true;
+                }
+                Frame& f = stack_.back();
+                if (f.isObject)
+                    f.object.members_.emplace_back(std::move(f.key), std::move(value));
+                else
+                    f.array.push_back(std::move(value));
+                SkipSpace();
+                if (p_ == end_) return false;
+                const char d = *p_++;
+                if (d == ',') {
+                    SkipSpace();
+                    if (f.isObject && !ParseKey(f.key)) return false;
+                    break;
+                }
+                if (d != (f.isObject ? '}' : ']')) return false;
+                if (f.isObject) {
+                    Dedupe(f.object.members_);
+                    value = JsonValue(std::move(f.object));
+                } else {
+                    value = JsonValue(std::move(f.array));
+                }
+                stack_.pop_back();
+            }
+        }
+    }
+
+private:
+    struct Frame {
+        bool isObject = false;
+        JsonArray array;
+        JsonObject object;
+        std::string key;  // of the member being read
+    };
+
+    void SkipSpace() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool ParseKey(std::string& key) {
+        if (p_ == end_ || *p_ != '"' || !ParseString(key)) return false;
+        SkipSpace();
+        if (p_ == end_ || *p_ != ':') return false;
+        ++p_;
+        SkipSpace();
+        return true;
+    }
+
+    bool Literal(const char* word, size_t n) {
+        if (static_cast<size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        p_ += n;
+        return true;
+    }
+
+    bool ParseScalar(JsonValue& value) {
+        switch (*p_) {
+            case '"': {
+                std::string s;
+                if (!ParseString(s)) return false;
+                value = JsonValue(std::move(s));
+                return true;
+            }
+            case 't':
+                value = JsonValue(true);
+                return Literal("true", 4);
+            case 'f':
+                value = JsonValue(false);
+                return Literal("false", 5);
+            case 'n':
+                value = JsonValue();
+                return Literal("null", 4);
+            default:
+                return ParseNumber(value);
+        }
+    }
+
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool ParseNumber(JsonValue& value) {
+        const char* start = p_;
+        if (*p_ == '-') ++p_;
+        if (p_ == end_) return false;
+        if (*p_ == '0') {
+            ++p_;
+        } else if (IsDigit(*p_)) {
+            while (p_ < end_ && IsDigit(*p_)) ++p_;
+        } else {
+            return false;
+        }
+        bool integral = true;
+        if (p_ < end_ && *p_ == '.') {
+            integral = false;
+            ++p_;
+            if (p_ == end_ || !IsDigit(*p_)) return false;
+            while (p_ < end_ && IsDigit(*p_)) ++p_;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            integral = false;
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !IsDigit(*p_)) return false;
+            while (p_ < end_ && IsDigit(*p_)) ++p_;
+        }
+        if (integral) {
+            int64_t i = 0;
+            auto res = std::from_chars(start, p_, i);
+            if (res.ec == std::errc()) {
+                value = JsonValue(static_cast<long long>(i));
+                return true;
+            }
+            // Too big for 64 bits: read it as a double below.
+        }
+        double d = 0;
+        auto res = std::from_chars(start, p_, d);
+        if (res.ec != std::errc() || res.ptr != p_) return false;  // beyond double range
+        value = JsonValue(d);
+        return true;
+    }
+
+    static int HexValue(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    // Four hex digits after "\u" at p_ (p_ is past the 'u').
+    bool ReadHex4(uint32_t& u) {
+        if (end_ - p_ < 4) return false;
+        u = 0;
+        for (int i = 0; i < 4; ++i) {
+            int h = HexValue(p_[i]);
+            if (h < 0) return false;
+            u = (u << 4) | static_cast<uint32_t>(h);
+        }
+        p_ += 4;
+        return true;
+    }
+
+    static void AppendUtf8(uint32_t cp, std::string& s) {
+        if (cp < 0x80) {
+            s.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    // p_ is at the opening quote.
+    bool ParseString(std::string& s) {
+        ++p_;
+        const char* run = p_;
+        while (p_ < end_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                s.assign(run, p_);
+                ++p_;
+                return true;
+            }
+            if (c == '\\' || c < 0x20) break;
+            ++p_;
+        }
+        s.assign(run, p_);
+        while (p_ < end_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                ++p_;
+                return true;
+            }
+            if (c < 0x20) return false;  // raw control characters are not allowed
+            if (c != '\\') {
+                run = p_;
+                while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20)
+                    ++p_;
+                s.append(run, p_);
+                continue;
+            }
+            if (++p_ == end_) return false;
+            const char e = *p_++;
+            switch (e) {
+                case '"':
+                    s.push_back('"');
+                    break;
+                case '\\':
+                    s.push_back('\\');
+                    break;
+                case '/':
+                    s.push_back('/');
+                    break;
+                case 'b':
+                    s.push_back('\b');
+                    break;
+                case 'f':
+                    s.push_back('\f');
+                    break;
+                case 'n':
+                    s.push_back('\n');
+                    break;
+                case 'r':
+                    s.push_back('\r');
+                    break;
+                case 't':
+                    s.push_back('\t');
+                    break;
+                case 'u': {
+                    uint32_t u;
+                    if (!ReadHex4(u)) return false;
+                    if (u >= 0xD800 && u <= 0xDBFF) {
+                        uint32_t low;
+                        const char* save = p_;
+                        if (end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u' && (p_ += 2, ReadHex4(low)) &&
+                            low >= 0xDC00 && low <= 0xDFFF) {
+                            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                        } else {
+                            p_ = save;  // lone high surrogate; what follows is read on its own
+                            u = 0xFFFD;
+                        }
+                    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+                        u = 0xFFFD;  // lone low surrogate
+                    }
+                    AppendUtf8(u, s);
+                    break;
+                }
+                default:
+                    return false;
+            }
+        }
+        return false;  // cut off inside the string
+    }
+
+    // A repeated key: the last value wins, in the place of the first.
+    static void Dedupe(std::vector<JsonObject::Member>& m) {
+        const size_t n = m.size();
+        if (n < 2) return;
+        size_t w = 0;
+        if (n <= 16) {
+            for (size_t i = 0; i < n; ++i) {
+                size_t j = 0;
+                while (j < w && m[j].first != m[i].first) ++j;
+                if (j < w)
+                    m[j].second = std::move(m[i].second);
+                else if (w++ != i)
+                    m[w - 1] = std::move(m[i]);
+            }
+        } else {
+            std::unordered_map<std::string_view, size_t> seen;
+            seen.reserve(n);
+            for (size_t i = 0; i < n; ++i) {
+                auto it = seen.find(m[i].first);
+                if (it != seen.end()) {
+                    m[it->second].second = std::move(m[i].second);
+                    continue;
+                }
+                if (w != i) m[w] = std::move(m[i]);
+                seen.emplace(m[w].first, w);  // m[w] stays put from here on
+                ++w;
+            }
+        }
+        m.resize(w);
+    }
+
+    const char* p_;
+    const char* end_;
+    std::vector<Frame> stack_;
+};
+
+bool Json::TryDeserialize(std::string_view text, JsonValue& out) {
+    try {
+        JsonValue value;
+        if (JsonReader(text).Parse(value)) {
+            out = std::move(value);
+            return true;
+        }
+    } catch (...) {
+        // Out of memory on a huge text: reported as a parse failure.
+    }
+    out = JsonValue();
+    return false;
+}
+
+JsonValue Json::Deserialize(std::string_view text) {
+    JsonValue value;
+    TryDeserialize(text, value);
+    return value;
+}
+
+}  // namespace Vantor::Core
