@@ -24,7 +24,17 @@ std::atomic<std::thread::id>& MainThreadId() {
 }
 }  // namespace
 
-void MainThreadDispatcher::InitializeOnLoad() { MainThreadId().store(std::this_thread::get_id()); }
+void MainThreadDispatcher::InitializeOnLoad() {
+    MainThreadId().store(std::this_thread::get_id());
+    Instance();
+}
+
+namespace detail {
+void InvokeOnMain(std::function<void()> action, bool runImmediately) {
+    MainThreadDispatcher::Invoke(std::move(action), runImmediately);
+}
+void InvokeOnMainAndWait(std::function<void()> action) { MainThreadDispatcher::InvokeAndWait(std::move(action)); }
+}  // namespace detail
 
 bool MainThreadDispatcher::IsMainThread() { return MainThreadId().load() == std::this_thread::get_id(); }
 

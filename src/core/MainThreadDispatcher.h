@@ -4,13 +4,16 @@
 #include <functional>
 #include <thread>
 
+#include "core/Singletons.h"
+
 namespace Vantor::Core {
 
-class MainThreadDispatcher {
+class MainThreadDispatcher : public SingletonComponent<MainThreadDispatcher> {
 public:
     using Action = std::function<void()>;
 
-    // Records the calling thread as the main thread (the app calls this at load).
+    // Records the calling thread as the main thread and creates the dispatcher
+    // component on the "Singletons" object (the app calls this at load).
     static void InitializeOnLoad();
     static bool IsMainThread();
 
@@ -24,6 +27,9 @@ public:
     // An exception from an action ends this drain; the rest run next frame.
     static void Drain();
     static size_t Pending();
+
+    // The per-frame step.
+    void Update() override { Drain(); }
 };
 
 }  // namespace Vantor::Core
