@@ -125,7 +125,10 @@ void PreferenceStore::Open() {
         // file; SQLite would discard them when creating the new one.
         for (const char* suffix : kSidecars) {
             if (Exists(path_ + suffix)) {
-                MoveAside();
+                if (MoveAside()) {
+                    Log::Warning("Preferences: journal files of a missing '" + path_ + "' moved aside to '" +
+                                 movedAside_ + "-*'");
+                }
                 break;
             }
         }

@@ -140,9 +140,11 @@ TEST(PreferenceStore, ALeftoverLogWithoutItsDatabaseIsKeptAsideNotDiscarded) {
     std::filesystem::remove(path);
     std::filesystem::rename(dir.File("saved-wal"), path + "-wal");
 
+    LogCapture log;
     PreferenceStore store(path);
     EXPECT_TRUE(store.IsPersistent());
     EXPECT_FALSE(store.HasKey("old"));
+    EXPECT_TRUE(log.Contains("journal files of a missing"));
     ASSERT_NE(store.MovedAsidePath(), "");
     EXPECT_TRUE(std::filesystem::exists(store.MovedAsidePath() + "-wal"));
     EXPECT_FALSE(std::filesystem::exists(store.MovedAsidePath()));  // there was no database to move
