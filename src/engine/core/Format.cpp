@@ -212,17 +212,22 @@ bool AppendNumber(int64_t v, const Spec& spec, std::string& out) {
     return false;
 }
 
-bool AppendNumber(double v, const Spec& spec, std::string& out) {
+bool AppendNumber(double v, const Spec& spec, std::string& out, bool isFloat = false) {
     if (!spec.ok) return false;
     if (AppendNonFinite(v, out)) return true;
     switch (spec.kind) {
         case 'G':
-            AppendRoundTrip(v, out);
+            if (isFloat)
+                AppendRoundTrip(static_cast<float>(v), out);
+            else
+                AppendRoundTrip(v, out);
             return true;
         case 'F':
-        case 'N':
-            AppendFixed(ShortestDigits(v), spec.precision < 0 ? 2 : spec.precision, spec.kind == 'N', out);
+        case 'N': {
+            Digits g = isFloat ? ShortestDigits(static_cast<float>(v)) : ShortestDigits(v);
+            AppendFixed(g, spec.precision < 0 ? 2 : spec.precision, spec.kind == 'N', out);
             return true;
+        }
         case 'D': {
             // D is for integers; a double is written as its truncated value.
             double t = std::trunc(v);
@@ -313,7 +318,7 @@ bool AppendArg(const FormatArg& arg, std::string_view specText, std::string& out
     }
     Spec spec = ParseSpec(specText);
     if (const auto* i = std::get_if<int64_t>(&v)) return AppendNumber(*i, spec, out);
-    return AppendNumber(std::get<double>(v), spec, out);
+    return AppendNumber(std::get<double>(v), spec, out, arg.isFloat());
 }
 
 }  // namespace

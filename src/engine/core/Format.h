@@ -19,15 +19,18 @@ public:
     FormatArg(long v) : v_(static_cast<int64_t>(v)) {}
     FormatArg(long long v) : v_(static_cast<int64_t>(v)) {}
     FormatArg(unsigned v) : v_(static_cast<int64_t>(v)) {}
-    FormatArg(float v) : v_(static_cast<double>(v)) {}
+    FormatArg(float v) : v_(static_cast<double>(v)), float_(true) {}
     FormatArg(double v) : v_(v) {}
     FormatArg(const char* v) : v_(std::string(v)) {}
     FormatArg(std::string v) : v_(std::move(v)) {}
     FormatArg(std::string_view v) : v_(std::string(v)) {}
     const std::variant<int64_t, double, std::string>& value() const { return v_; }
+    // A float keeps its own shortest digits: 0.1f is "0.1", not 0.10000000149011612.
+    bool isFloat() const { return float_; }
 
 private:
     std::variant<int64_t, double, std::string> v_;
+    bool float_ = false;
 };
 
 // Composite format. "{{" and "}}" are literal braces; an index with no argument
