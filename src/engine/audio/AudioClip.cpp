@@ -1,0 +1,46 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace engine {
+
+AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
+    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate > 0 ? sampleRate : 1) {}
+
+std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string name, std::string* error) {
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    // Loading and converting need no audio subsystem, so this works headless too.
+    if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_AudioCVT cvt;
+    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq);
+    if (built < 0) {
+        if (error) *error = SDL_GetError();
+        SDL_FreeWAV(buf);
+        return nullptr;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult) + 16);
+    std::memcpy(work.data(), buf, len);
+    SDL_FreeWAV(buf);
+    size_t outBytes = len;
+    if (built > 0) {
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(len);
+        if (SDL_ConvertAudio(&cvt) != 0) {
+            if (error) *error = SDL_GetError();
+            return nullptr;
+        }
+        outBytes = static_cast<size_t>(cvt.len_cvt);
+    }
+    std::vector<float> samples(outBytes / sizeof(float));
+    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    return std::make_shared<AudioClip>(std::move(name), std::move(samples), spec.freq);
+}
+
+}  // namespace engine
