@@ -34,3 +34,6 @@ add_library(imgui_backend STATIC ${IMGUI_SDL_SRC} ${IMGUI_GL3_SRC})
 target_include_directories(imgui_backend PUBLIC ${IMGUI_BACKENDS_DIR})
 target_link_libraries(imgui_backend PUBLIC PkgConfig::IMGUI PkgConfig::SDL2 ${CMAKE_DL_LIBS})
 target_compile_options(imgui_backend PRIVATE -w)
+
+# cpp-httplib (tests and tools only): a compiled library whose defines change its ABI.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
