@@ -1,0 +1,32 @@
+#include "app/GameScene.h"
+
+#include "app/Driver.h"
+#include "core/MainThreadDispatcher.h"
+#include "engine/core/Application.h"
+#include "engine/prefs/Prefs.h"
+
+using Vantor::Core::JsonObject;
+using Vantor::Core::JsonValue;
+
+namespace app {
+
+std::string PrefsPath(const std::string& dataDir) { return dataDir + "/prefs.db"; }
+
+void BuildGameScene(engine::Scene& scene, Driver* driver) {
+    Vantor::Core::MainThreadDispatcher::InitializeOnLoad();
+    engine::Prefs::Open(PrefsPath(engine::Application::persistentDataPath()));
+
+    if (driver) {
+        driver->AddBranch("scene", [&scene] {
+            JsonObject o;
+            o.Set("objects", JsonValue(static_cast<long long>(scene.ObjectCount())));
+            o.Set("sequences", JsonValue(static_cast<long long>(scene.RunningCoroutines())));
+            o.Set("timeScale", JsonValue(scene.time().timeScale));
+            o.Set("unscaledTime", JsonValue(scene.time().unscaledTime));
+            o.Set("paused", JsonValue(scene.paused()));
+            return JsonValue(std::move(o));
+        });
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace app {
+
+const char* Usage() {
+    return "usage:\n"
+           "  skate [--data-dir DIR] [--seed N] [--config FILE] [--fullscreen]\n"
+           "        [--screenshot FILE --at-frame N]\n"
+           "  skate --headless --script FILE [--data-dir DIR] [--seed N] [--config FILE]\n"
+           "  skate prefs [--data-dir DIR] get KEY | set KEY int|float|string VALUE | delete KEY | dump\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    auto value = [&](int& i, const char* name) -> const char* {
+        if (i + 1 >= argc) {
+            error = std::string(name) + " needs a value";
+            return nullptr;
+        }
+        return argv[++i];
+    };
+    auto number = [&](const char* text, const char* name, auto& out) {
+        auto [p, ec] = std::from_chars(text, text + std::strlen(text), out);
+        if (ec != std::errc() || *p != '\0') {
+            error = std::string(name) + ": not a number: " + text;
+            return false;
+        }
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* v = nullptr;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--script") {
+            if (!(v = value(i, "--script"))) return std::nullopt;
+            o.script = v;
+        } else if (a == "--data-dir") {
+            if (!(v = value(i, "--data-dir"))) return std::nullopt;
+            o.dataDir = v;
+        } else if (a == "--config") {
+            if (!(v = value(i, "--config"))) return std::nullopt;
+            o.configFile = v;
+        } else if (a == "--seed") {
+            if (!(v = value(i, "--seed")) || !number(v, "--seed", o.seed)) return std::nullopt;
+            o.seedGiven = true;
+        } else if (a == "--screenshot") {
+            if (!(v = value(i, "--screenshot"))) return std::nullopt;
+            o.screenshot = v;
+        } else if (a == "--at-frame") {
+            if (!(v = value(i, "--at-frame")) || !number(v, "--at-frame", o.screenshotFrame)) return std::nullopt;
+        } else if (a == "--help" || a == "-h") {
+            error = "";
+            return std::nullopt;
+        } else if (!a.empty() && a[0] == '-') {
+            error = "unknown option " + a;
+            return std::nullopt;
+        } else {
+            o.rest.push_back(a);
+        }
+    }
+    if (o.headless && o.script.empty() && o.rest.empty()) {
+        error = "--headless needs --script FILE";
+        return std::nullopt;
+    }
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// Command line of the skate executable.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string script;
+    std::string dataDir;     // empty: the default persistent folder
+    uint64_t seed = 1;
+    bool seedGiven = false;
+    std::string configFile;  // empty: the shipped default
+    std::string screenshot;  // window: write a PNG at frame screenshotFrame
+    int64_t screenshotFrame = 60;
+    bool fullscreen = false;
+    std::vector<std::string> rest;  // subcommand words (skate prefs ...)
+};
+
+// Parses argv; on a malformed line returns nothing and fills error.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+const char* Usage();
+
+}  // namespace app
