@@ -5,6 +5,7 @@
 // The reader is iterative, so hostile nesting cannot overflow the stack.
 #include "core/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -74,18 +75,43 @@ inline size_t DecodeUtf8(const unsigned char* p, const unsigned char* end, uint3
     return need + 1;
 }
 
-void WriteEscapedString(std::string_view s, std::string& out) {
+// Eight bytes at a time: true when any of them needs escaping (a control,
+// '"', '\\', DEL or a non-ASCII byte). May say true falsely, never falsely false.
+inline bool HasSpecial(uint64_t w) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    return ((w & kHigh) | ((w - 0x20 * kOnes) & ~w & kHigh) | hasZero(w ^ ('"' * kOnes)) |
+            hasZero(w ^ ('\\' * kOnes)) | hasZero(w ^ (0x7F * kOnes))) != 0;
+}
+
+// Escapes into a stack chunk and appends whole chunks: one append per string
+// in the usual case, which is most of the writer's speed. `before` and
+// `after` (0 for none) ride along for the separator and a key's colon.
+void AppendQuoted(std::string& out, std::string_view s, char before, char after) {
+    char buf[256];
+    char* o = buf;
+    char* const limit = buf + sizeof buf - 16;  // room for a pair escape, quote and `after`
+    if (before) *o++ = before;
+    *o++ = '"';
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    out.reserve(out.size() + s.size() + 2);
-    out.push_back('"');
+    const auto* const end = p + s.size();
     while (p < end) {
-        const auto* run = p;
-        while (p < end && kPlain.plain[*p]) ++p;
-        if (p != run) out.append(reinterpret_cast<const char*>(run), p - run);
-        if (p == end) break;
+        if (o >= limit) {
+            out.append(buf, o - buf);
+            o = buf;
+        }
+        const auto* stop = p + std::min<size_t>(static_cast<size_t>(limit - o), static_cast<size_t>(end - p));
+        while (stop - p >= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (HasSpecial(w)) break;
+            std::memcpy(o, p, 8);
+            o += 8;
+            p += 8;
+        }
+        while (p < stop && kPlain.plain[*p]) *o++ = static_cast<char>(*p++);
+        if (p == stop) continue;
         const unsigned c = *p;
-        char buf[12];
         if (c < 0x80) {
             ++p;
             char named = 0;
@@ -115,46 +141,58 @@ void WriteEscapedString(std::string_view s, std::string& out) {
                     break;
             }
             if (named) {
-                buf[0] = '\\';
-                buf[1] = named;
-                out.append(buf, 2);
+                o[0] = '\\';
+                o[1] = named;
+                o += 2;
             } else {
-                AppendUnit(c, buf);
-                out.append(buf, 6);
+                AppendUnit(c, o);
+                o += 6;
             }
             continue;
         }
         uint32_t cp;
         p += DecodeUtf8(p, end, cp);
         if (cp < 0x10000) {
-            AppendUnit(cp, buf);
-            out.append(buf, 6);
+            AppendUnit(cp, o);
+            o += 6;
         } else {
             cp -= 0x10000;
-            AppendUnit(0xD800 + (cp >> 10), buf);
-            AppendUnit(0xDC00 + (cp & 0x3FF), buf + 6);
-            out.append(buf, 12);
+            AppendUnit(0xD800 + (cp >> 10), o);
+            AppendUnit(0xDC00 + (cp & 0x3FF), o + 6);
+            o += 12;
         }
     }
-    out.push_back('"');
+    *o++ = '"';
+    if (after) *o++ = after;
+    out.append(buf, o - buf);
+}
+
+inline char* PutInt(char* o, int64_t v) {
+    return std::to_chars(o, o + 24, v).ptr;
+}
+
+inline char* PutDouble(char* o, double v) {
+    if (!std::isfinite(v)) return static_cast<char*>(std::memcpy(o, "null", 4)) + 4;
+    return engine::WriteRoundTrip(o, v);
 }
 
 void WriteValue(const JsonValue& v, std::string& out) {
+    char buf[40];
     switch (v.type()) {
         case JsonValue::Type::Null:
-            out += "null";
+            out.append("null", 4);
             return;
         case JsonValue::Type::Bool:
             Json::WriteBool(v.AsBool(), out);
             return;
         case JsonValue::Type::Int:
-            Json::WriteInt(v.AsInt(), out);
+            out.append(buf, PutInt(buf, v.AsInt()));
             return;
         case JsonValue::Type::Double:
-            Json::WriteDouble(v.AsDouble(), out);
+            out.append(buf, PutDouble(buf, v.AsDouble()));
             return;
         case JsonValue::Type::String:
-            WriteEscapedString(v.AsString(), out);
+            AppendQuoted(out, v.AsString(), 0, 0);
             return;
         case JsonValue::Type::Array: {
             out.push_back('[');
@@ -168,15 +206,13 @@ void WriteValue(const JsonValue& v, std::string& out) {
             return;
         }
         case JsonValue::Type::Object: {
-            out.push_back('{');
-            bool first = true;
+            char before = '{';
             for (const auto& [key, item] : *v.AsObject()) {
-                if (!first) out.push_back(',');
-                first = false;
-                WriteEscapedString(key, out);
-                out.push_back(':');
+                AppendQuoted(out, key, before, ':');
+                before = ',';
                 WriteValue(item, out);
             }
+            if (before == '{') out.push_back('{');
             out.push_back('}');
             return;
         }
@@ -198,34 +234,36 @@ void Json::Serialize(const JsonValue& value, std::string& out) {
 }
 
 void Json::WriteString(std::string_view utf8, std::string& out) {
-    WriteEscapedString(utf8, out);
+    AppendQuoted(out, utf8, 0, 0);
 }
 
 void Json::WriteInt(int64_t value, std::string& out) {
     char buf[24];
-    out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+    out.append(buf, PutInt(buf, value));
 }
 
 void Json::WriteDouble(double value, std::string& out) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    engine::AppendRoundTrip(value, out);
+    char buf[40];
+    out.append(buf, PutDouble(buf, value));
 }
 
 void Json::WriteFloat(float value, std::string& out) {
     if (!std::isfinite(value)) {
-        out += "null";
+        out.append("null", 4);
         return;
     }
     engine::AppendRoundTrip(value, out);
 }
 
 void Json::WriteBool(bool value, std::string& out) {
-    out += value ? "true" : "false";
+    if (value)
+        out.append("true", 4);
+    else
+        out.append("false", 5);
 }
 
+// The separator owed before the next item: none right after a key or at the
+// start of a container.
 void JsonWriter::Separate() {
     if (afterKey_) {
         afterKey_ = false;
@@ -234,9 +272,22 @@ void JsonWriter::Separate() {
     }
 }
 
+namespace {
+inline char TakeSeparator(bool& needComma, bool& afterKey) {
+    if (afterKey) {
+        afterKey = false;
+        return 0;
+    }
+    return needComma ? ',' : 0;
+}
+}  // namespace
+
 JsonWriter& JsonWriter::BeginObject() {
-    Separate();
-    out_.push_back('{');
+    char buf[2];
+    char* o = buf;
+    if (char sep = TakeSeparator(needComma_, afterKey_)) *o++ = sep;
+    *o++ = '{';
+    out_.append(buf, o - buf);
     needComma_ = false;
     return *this;
 }
@@ -249,8 +300,11 @@ JsonWriter& JsonWriter::EndObject() {
 }
 
 JsonWriter& JsonWriter::BeginArray() {
-    Separate();
-    out_.push_back('[');
+    char buf[2];
+    char* o = buf;
+    if (char sep = TakeSeparator(needComma_, afterKey_)) *o++ = sep;
+    *o++ = '[';
+    out_.append(buf, o - buf);
     needComma_ = false;
     return *this;
 }
@@ -263,30 +317,31 @@ JsonWriter& JsonWriter::EndArray() {
 }
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
-    Separate();
-    WriteEscapedString(key, out_);
-    out_.push_back(':');
+    AppendQuoted(out_, key, TakeSeparator(needComma_, afterKey_), ':');
     afterKey_ = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::String(std::string_view value) {
-    Separate();
-    WriteEscapedString(value, out_);
+    AppendQuoted(out_, value, TakeSeparator(needComma_, afterKey_), 0);
     needComma_ = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::Int(int64_t value) {
-    Separate();
-    Json::WriteInt(value, out_);
+    char buf[32];
+    char* o = buf;
+    if (char sep = TakeSeparator(needComma_, afterKey_)) *o++ = sep;
+    out_.append(buf, PutInt(o, value));
     needComma_ = true;
     return *this;
 }
 
 JsonWriter& JsonWriter::Double(double value) {
-    Separate();
-    Json::WriteDouble(value, out_);
+    char buf[48];
+    char* o = buf;
+    if (char sep = TakeSeparator(needComma_, afterKey_)) *o++ = sep;
+    out_.append(buf, PutDouble(o, value));
     needComma_ = true;
     return *this;
 }
@@ -300,7 +355,7 @@ JsonWriter& JsonWriter::Bool(bool value) {
 
 JsonWriter& JsonWriter::Null() {
     Separate();
-    out_ += "null";
+    out_.append("null", 4);
     needComma_ = true;
     return *this;
 }

@@ -254,6 +254,16 @@ void AppendRoundTrip(float value, std::string& out) {
     out.append(buf, WriteGeneral(buf, ShortestDigits(value)));
 }
 
+char* WriteRoundTrip(char* first, double value) {
+    if (std::isnan(value)) return static_cast<char*>(std::memcpy(first, "NaN", 3)) + 3;
+    if (std::isinf(value)) {
+        const char* text = value < 0 ? "-Infinity" : "Infinity";
+        size_t n = std::strlen(text);
+        return static_cast<char*>(std::memcpy(first, text, n)) + n;
+    }
+    return WriteGeneral(first, ShortestDigits(value));
+}
+
 std::string RoundTrip(double value) {
     std::string s;
     AppendRoundTrip(value, s);

@@ -53,6 +53,8 @@ std::string FormatNumber(int64_t value, std::string_view spec);
 void AppendRoundTrip(double value, std::string& out);
 void AppendRoundTrip(float value, std::string& out);
 std::string RoundTrip(double value);
+// The same into a caller's buffer of at least 32 chars; returns the end.
+char* WriteRoundTrip(char* first, double value);
 
 // Custom date-time pattern: yyyy MM dd HH mm ss, f.. (fraction digits, fixed),
 // F.. (fraction digits, trailing zeros and a then-bare point dropped).
