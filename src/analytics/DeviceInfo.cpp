@@ -50,7 +50,8 @@ std::string OsReleaseField(const std::string& text, std::string_view name) {
         if (line.size() <= name.size() || line.compare(0, name.size(), name) != 0 || line[name.size()] != '=')
             continue;
         std::string value = Trim(std::string_view(line).substr(name.size() + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
         return value;
     }
@@ -137,7 +138,8 @@ std::string LinuxDeviceInfo::OperatingSystem() const {
     return text;
 }
 
-std::string LinuxDeviceInfo::LocaleFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang) {
+std::string LinuxDeviceInfo::LocaleFromEnvironment(const char* lcAll, const char* lcMessages,
+                                                   const char* lang) {
     for (const char* v : {lcAll, lcMessages, lang})
         if (v != nullptr && *v != '\0') return v;
     return {};

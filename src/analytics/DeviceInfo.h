@@ -38,7 +38,7 @@ public:
     virtual PlatformKind Platform() const = 0;
     virtual std::string PackageId() const = 0;
     virtual std::string AppVersion() const = 0;
-    virtual std::string DeviceName() const = 0;   // user-visible name
+    virtual std::string DeviceName() const = 0;  // user-visible name
     virtual std::string DeviceModel() const = 0;
     virtual std::string ProcessorType() const = 0;
     virtual int ProcessorCount() const = 0;

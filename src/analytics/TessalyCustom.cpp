@@ -36,7 +36,9 @@ void Session::Queue() const {
     }
 }
 
-void DailyMissionReset::Queue() const { detail::QueueJson(kTypeName, "{}"); }
+void DailyMissionReset::Queue() const {
+    detail::QueueJson(kTypeName, "{}");
+}
 
 bool ClientOrrinContent::Validate() const {
     bool ok = true;

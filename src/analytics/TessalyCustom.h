@@ -23,6 +23,7 @@
 
 namespace Vantor::Analytics::TessalyCustom {
 
+// clang-format off
 #define TESSALY_CLIENT_INIT_FIELDS(X)                                            \
     X(AdvertisingTrackingEnabled, "advertising_tracking_enabled", Bool, false, 0) \
     X(BundleId, "bundle_id", String, true, 256)                                  \
@@ -192,6 +193,7 @@ TESSALY_RECORD(Upgrade, "upgrade", TESSALY_UPGRADE_FIELDS)
 TESSALY_RECORD(Vending, "vending", TESSALY_VENDING_FIELDS)
 TESSALY_RECORD(VideoAds, "video_ads", TESSALY_VIDEO_ADS_FIELDS)
 TESSALY_RECORD(VirtualCurrencyPurchase, "virtual_currency_purchase", TESSALY_VIRTUAL_CURRENCY_PURCHASE_FIELDS)
+// clang-format on
 
 // No attributes: always queues "{}".
 class DailyMissionReset {
@@ -218,7 +220,7 @@ public:
     std::vector<Item>& OrrinContent() { return orrinContent_; }
     const std::vector<Item>& OrrinContent() const { return orrinContent_; }
 
-    bool Validate() const;       // warns for each empty list
+    bool Validate() const;          // warns for each empty list
     std::string Serialize() const;  // both members, always present
     void Queue() const;
 

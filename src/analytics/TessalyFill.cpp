@@ -62,7 +62,9 @@ private:
     std::function<void()> fn_;
 };
 
-std::string ErrorText(const std::exception& e) { return e.what(); }
+std::string ErrorText(const std::exception& e) {
+    return e.what();
+}
 
 std::string ToLowerAscii(std::string s) {
     for (char& c : s)
@@ -127,28 +129,47 @@ std::shared_ptr<DeviceInfo> TessalyFill::Device() {
     return gDevice;
 }
 
-int64_t TessalyFill::SessionBegin() { return gSessionBeginUtc.load(); }
-void TessalyFill::ResetSessionBegin() { gSessionBeginUtc.store(0); }
+int64_t TessalyFill::SessionBegin() {
+    return gSessionBeginUtc.load();
+}
+void TessalyFill::ResetSessionBegin() {
+    gSessionBeginUtc.store(0);
+}
 
 // ---- pure rules ----
 
 std::string TessalyFill::PlatformName(PlatformKind kind) {
     switch (kind) {
-        case PlatformKind::MacEditor: return "osx_editor";
-        case PlatformKind::Mac: return "osx";
-        case PlatformKind::Windows: return "windows";
-        case PlatformKind::WindowsEditor: return "windows_editor";
-        case PlatformKind::IPhone: return "ios";
-        case PlatformKind::Android: return "android";
-        case PlatformKind::Linux: return "linux";
-        case PlatformKind::Web: return "webgl";
-        case PlatformKind::WindowsStoreX86: return "win32";
-        case PlatformKind::WindowsStoreX64: return "win64";
-        case PlatformKind::WindowsStoreArm: return "win_arm";
-        case PlatformKind::PlayStation4: return "ps4";
-        case PlatformKind::XboxOne: return "xbox_one";
-        case PlatformKind::AppleTv: return "tvos";
-        case PlatformKind::Other: break;
+        case PlatformKind::MacEditor:
+            return "osx_editor";
+        case PlatformKind::Mac:
+            return "osx";
+        case PlatformKind::Windows:
+            return "windows";
+        case PlatformKind::WindowsEditor:
+            return "windows_editor";
+        case PlatformKind::IPhone:
+            return "ios";
+        case PlatformKind::Android:
+            return "android";
+        case PlatformKind::Linux:
+            return "linux";
+        case PlatformKind::Web:
+            return "webgl";
+        case PlatformKind::WindowsStoreX86:
+            return "win32";
+        case PlatformKind::WindowsStoreX64:
+            return "win64";
+        case PlatformKind::WindowsStoreArm:
+            return "win_arm";
+        case PlatformKind::PlayStation4:
+            return "ps4";
+        case PlatformKind::XboxOne:
+            return "xbox_one";
+        case PlatformKind::AppleTv:
+            return "tvos";
+        case PlatformKind::Other:
+            break;
     }
     return "?";
 }
@@ -165,15 +186,15 @@ std::string TessalyFill::TimezoneOffsetText(int64_t offsetSeconds) {
 std::string TessalyFill::LanguageCodeFromLocale(std::string_view locale) {
     // "zh_CN.UTF-8", "pt-BR", "sr_RS@latin": the language is the leading letters.
     size_t end = 0;
-    while (end < locale.size() && ((locale[end] >= 'a' && locale[end] <= 'z') ||
-                                   (locale[end] >= 'A' && locale[end] <= 'Z')))
+    while (end < locale.size() &&
+           ((locale[end] >= 'a' && locale[end] <= 'z') || (locale[end] >= 'A' && locale[end] <= 'Z')))
         ++end;
     const std::string lang = ToLowerAscii(std::string(locale.substr(0, end)));
     if (lang.empty() || lang == "c" || lang == "posix") return "--";  // no language named
-    static constexpr std::string_view kKnown[] = {
-        "af", "ar", "eu", "be", "bg", "ca", "zh", "cs", "da", "nl", "en", "et", "fo", "fi",
-        "fr", "de", "el", "he", "hu", "is", "id", "it", "ja", "ko", "lv", "lt", "no", "pl",
-        "pt", "ro", "ru", "sr", "sk", "sl", "es", "sv", "th", "tr", "uk", "vi"};
+    static constexpr std::string_view kKnown[] = {"af", "ar", "eu", "be", "bg", "ca", "zh", "cs", "da", "nl",
+                                                  "en", "et", "fo", "fi", "fr", "de", "el", "he", "hu", "is",
+                                                  "id", "it", "ja", "ko", "lv", "lt", "no", "pl", "pt", "ro",
+                                                  "ru", "sr", "sk", "sl", "es", "sv", "th", "tr", "uk", "vi"};
     for (std::string_view known : kKnown)
         if (lang == known) return lang;
     // Aliases and the languages the platform's list folds together.
@@ -181,9 +202,9 @@ std::string TessalyFill::LanguageCodeFromLocale(std::string_view locale) {
         std::string_view from, to;
     };
     static constexpr Alias kAliases[] = {
-        {"nb", "no"}, {"nn", "no"},                              // Norwegian
-        {"hr", "sr"}, {"bs", "sr"}, {"sh", "sr"}, {"cnr", "sr"},  // Serbo-Croatian
-        {"iw", "he"}, {"in", "id"},                               // old codes
+        {"nb", "no"},  {"nn", "no"},                                 // Norwegian
+        {"hr", "sr"},  {"bs", "sr"},  {"sh", "sr"},  {"cnr", "sr"},  // Serbo-Croatian
+        {"iw", "he"},  {"in", "id"},                                 // old codes
         {"afr", "af"}, {"ara", "ar"}, {"chi", "zh"}, {"zho", "zh"}, {"cmn", "zh"}, {"yue", "zh"},
         {"eng", "en"}, {"fra", "fr"}, {"fre", "fr"}, {"deu", "de"}, {"ger", "de"}, {"spa", "es"},
         {"ita", "it"}, {"jpn", "ja"}, {"kor", "ko"}, {"por", "pt"}, {"rus", "ru"},
@@ -214,7 +235,9 @@ std::string TessalyFill::DeviceTypeFor(PlatformKind kind, std::string_view model
 
 // ---- device queries ----
 
-std::string TessalyFill::GetPlatform() { return PlatformName(Device()->Platform()); }
+std::string TessalyFill::GetPlatform() {
+    return PlatformName(Device()->Platform());
+}
 
 std::string TessalyFill::GetDeviceType() {
     const auto device = Device();
@@ -230,7 +253,9 @@ std::string TessalyFill::GetTimezoneOffset() {
     return TimezoneOffsetText(engine::WallClock::LocalOffsetSeconds());
 }
 
-std::string TessalyFill::GetSystemLanguage() { return LanguageCodeFromLocale(Device()->SystemLocale()); }
+std::string TessalyFill::GetSystemLanguage() {
+    return LanguageCodeFromLocale(Device()->SystemLocale());
+}
 
 // ---- fills ----
 
@@ -254,7 +279,8 @@ void TessalyFill::RequestFillClientInit(std::shared_ptr<ClientInit> evt, Complet
         if (!e.IsDeviceDisplayWidthSet()) e.DeviceDisplayWidth(device->ScreenWidth());
         if (!e.IsDeviceNrCoresSet()) e.DeviceNrCores(device->ProcessorCount());
         if (!e.IsDeviceRamSet()) e.DeviceRam(device->SystemMemoryMb());
-        if (!e.IsClientModuleVersionSet()) e.ClientModuleVersion(config.moduleVersion + config.moduleVersionSuffix);
+        if (!e.IsClientModuleVersionSet())
+            e.ClientModuleVersion(config.moduleVersion + config.moduleVersionSuffix);
 
         if (e.IsAdvertisingTrackingEnabledSet() && e.IsDeviceIdSet()) {
             done->Invoke();
@@ -347,7 +373,8 @@ void TessalyFill::RequestFillSession(std::shared_ptr<Session> evt, Completion cb
             const int64_t begin = gSessionBeginUtc.load();
             // Without a recorded start there is no length to measure (not the
             // time since year 1).
-            const int64_t seconds = begin > 0 && now > begin ? (now - begin) / engine::DateTime::kTicksPerSecond : 0;
+            const int64_t seconds =
+                begin > 0 && now > begin ? (now - begin) / engine::DateTime::kTicksPerSecond : 0;
             evt->SessionLength(static_cast<double>(seconds));
             gSessionBeginUtc.store(now);
         }
@@ -418,7 +445,8 @@ std::string CountryFromReply(const engine::HttpResponse& response) {
     if (!response.Completed()) throw std::runtime_error(response.error.empty() ? "no reply" : response.error);
     if (!response.IsSuccess()) throw std::runtime_error("HTTP status " + std::to_string(response.status));
     Vantor::Core::JsonValue reply;
-    if (!Vantor::Core::Json::TryDeserialize(response.body, reply)) throw std::runtime_error("reply is not JSON");
+    if (!Vantor::Core::Json::TryDeserialize(response.body, reply))
+        throw std::runtime_error("reply is not JSON");
     const Vantor::Core::JsonValue* country = reply.Find("country");
     const Vantor::Core::JsonValue* code = country ? country->Find("code") : nullptr;
     if (code == nullptr) throw std::runtime_error("reply has no country.code member");
@@ -429,7 +457,8 @@ std::string CountryFromReply(const engine::HttpResponse& response) {
 void PollCountryLookup(const std::shared_ptr<CountryLookup>& lookup) {
     if (!lookup->get.Poll()) {
         if (std::chrono::steady_clock::now() < lookup->deadline) {
-            BackgroundTasks::Shared().PostAfter(kCountryPollInterval, [lookup] { PollCountryLookup(lookup); });
+            BackgroundTasks::Shared().PostAfter(kCountryPollInterval,
+                                                [lookup] { PollCountryLookup(lookup); });
             return;
         }
         lookup->get.Cancel();
@@ -457,7 +486,8 @@ void TessalyFill::GetCountryFromWebservice(CountryAnswer cb) {
     lookup->answer = std::move(cb);
     try {
         const TessalyFillConfig config = Config();
-        if (config.countryServiceUrl.empty()) throw std::runtime_error("no country service address configured");
+        if (config.countryServiceUrl.empty())
+            throw std::runtime_error("no country service address configured");
         std::string url = config.countryServiceUrl;
         if (url.back() != '/') url += '/';  // the service's root path
 
@@ -467,7 +497,8 @@ void TessalyFill::GetCountryFromWebservice(CountryAnswer cb) {
         options.maxReplyBytes = kMaxCountryReplyBytes;
         // libcurl ends the request at the total time-out; the deadline only
         // guards against an answer that never comes back.
-        lookup->deadline = std::chrono::steady_clock::now() + config.countryLookupTimeout + std::chrono::seconds(2);
+        lookup->deadline =
+            std::chrono::steady_clock::now() + config.countryLookupTimeout + std::chrono::seconds(2);
         lookup->get.Start(std::move(url), std::move(options));
         BackgroundTasks::Shared().PostAfter(kCountryPollInterval, [lookup] { PollCountryLookup(lookup); });
     } catch (const std::exception& ex) {

@@ -12,7 +12,11 @@ size_t Utf16Length(std::string_view utf8) {
     size_t units = 0;
     for (size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        size_t length = lead < 0x80           ? 1
+                        : (lead >> 5) == 0x6  ? 2
+                        : (lead >> 4) == 0xE  ? 3
+                        : (lead >> 3) == 0x1E ? 4
+                                              : 0;
         bool valid = length != 0 && i + length <= utf8.size();
         for (size_t k = 1; valid && k < length; ++k)
             valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
@@ -31,24 +35,36 @@ namespace detail {
 
 AttributeValue InitialValue(AttributeKind kind) {
     switch (kind) {
-        case AttributeKind::String: return std::string();
-        case AttributeKind::Int: return int32_t{0};
-        case AttributeKind::Long: return int64_t{0};
-        case AttributeKind::Double: return 0.0;
-        case AttributeKind::Bool: return false;
-        case AttributeKind::Date: return engine::WallClock::LocalNow();
+        case AttributeKind::String:
+            return std::string();
+        case AttributeKind::Int:
+            return int32_t{0};
+        case AttributeKind::Long:
+            return int64_t{0};
+        case AttributeKind::Double:
+            return 0.0;
+        case AttributeKind::Bool:
+            return false;
+        case AttributeKind::Date:
+            return engine::WallClock::LocalNow();
     }
     return std::string();
 }
 
 bool KindMatches(AttributeKind kind, const AttributeValue& value) {
     switch (kind) {
-        case AttributeKind::String: return std::holds_alternative<std::string>(value);
-        case AttributeKind::Int: return std::holds_alternative<int32_t>(value);
-        case AttributeKind::Long: return std::holds_alternative<int64_t>(value);
-        case AttributeKind::Double: return std::holds_alternative<double>(value);
-        case AttributeKind::Bool: return std::holds_alternative<bool>(value);
-        case AttributeKind::Date: return std::holds_alternative<engine::DateTime>(value);
+        case AttributeKind::String:
+            return std::holds_alternative<std::string>(value);
+        case AttributeKind::Int:
+            return std::holds_alternative<int32_t>(value);
+        case AttributeKind::Long:
+            return std::holds_alternative<int64_t>(value);
+        case AttributeKind::Double:
+            return std::holds_alternative<double>(value);
+        case AttributeKind::Bool:
+            return std::holds_alternative<bool>(value);
+        case AttributeKind::Date:
+            return std::holds_alternative<engine::DateTime>(value);
     }
     return false;
 }
@@ -80,11 +96,21 @@ namespace {
 void WriteValue(const Attribute& a, const AttributeValue& v, std::string& out) {
     using Vantor::Core::Json;
     switch (a.kind) {
-        case AttributeKind::String: Json::WriteString(std::get<std::string>(v), out); break;
-        case AttributeKind::Int: Json::WriteInt(std::get<int32_t>(v), out); break;
-        case AttributeKind::Long: Json::WriteInt(std::get<int64_t>(v), out); break;
-        case AttributeKind::Double: Json::WriteDouble(std::get<double>(v), out); break;
-        case AttributeKind::Bool: Json::WriteBool(std::get<bool>(v), out); break;
+        case AttributeKind::String:
+            Json::WriteString(std::get<std::string>(v), out);
+            break;
+        case AttributeKind::Int:
+            Json::WriteInt(std::get<int32_t>(v), out);
+            break;
+        case AttributeKind::Long:
+            Json::WriteInt(std::get<int64_t>(v), out);
+            break;
+        case AttributeKind::Double:
+            Json::WriteDouble(std::get<double>(v), out);
+            break;
+        case AttributeKind::Bool:
+            Json::WriteBool(std::get<bool>(v), out);
+            break;
         case AttributeKind::Date: {
             // The date goes out as a plain "yyyy-MM-dd" text, not through the writer.
             const engine::CivilTime c = std::get<engine::DateTime>(v).Civil();

@@ -29,14 +29,34 @@ struct Attribute {
 // One stored value; the alternative always matches the schema row's kind.
 using AttributeValue = std::variant<std::string, int32_t, int64_t, double, bool, engine::DateTime>;
 
-template <AttributeKind K> struct KindTraits;
-template <> struct KindTraits<AttributeKind::String> { using Type = std::string; };
-template <> struct KindTraits<AttributeKind::Int> { using Type = int32_t; };
-template <> struct KindTraits<AttributeKind::Long> { using Type = int64_t; };
-template <> struct KindTraits<AttributeKind::Double> { using Type = double; };
-template <> struct KindTraits<AttributeKind::Bool> { using Type = bool; };
-template <> struct KindTraits<AttributeKind::Date> { using Type = engine::DateTime; };
-template <AttributeKind K> using KindType = typename KindTraits<K>::Type;
+template <AttributeKind K>
+struct KindTraits;
+template <>
+struct KindTraits<AttributeKind::String> {
+    using Type = std::string;
+};
+template <>
+struct KindTraits<AttributeKind::Int> {
+    using Type = int32_t;
+};
+template <>
+struct KindTraits<AttributeKind::Long> {
+    using Type = int64_t;
+};
+template <>
+struct KindTraits<AttributeKind::Double> {
+    using Type = double;
+};
+template <>
+struct KindTraits<AttributeKind::Bool> {
+    using Type = bool;
+};
+template <>
+struct KindTraits<AttributeKind::Date> {
+    using Type = engine::DateTime;
+};
+template <AttributeKind K>
+using KindType = typename KindTraits<K>::Type;
 
 // Length as the service counts it: UTF-16 code units of the UTF-8 text (a
 // code point above U+FFFF counts 2; a stray byte counts 1).
@@ -136,6 +156,7 @@ private:
 
 }  // namespace Vantor::Analytics::TessalyCustom
 
+// clang-format off
 // Record generator. FIELDS is an X-macro list of
 //   X(Property, "json_key", Kind, required, maxLength)
 // in wire order. Each row yields the typed accessors
@@ -182,3 +203,4 @@ public:                                                                         
         void Queue() const;                                                                             \
         void QueueNow() const { SchemaRecord::Queue(); }                                                \
     };
+// clang-format on
