@@ -194,9 +194,14 @@ void Tessaly::Stop() {
         started_ = false;
         stopping_ = true;
         due_.reset();
-        cancel_.store(true);  // a request in flight is aborted and its package requeued
     }
     wake_.notify_all();
+    {
+        // A request in flight gets a short grace, then is aborted (its package
+        // is requeued and saved), so Stop never waits for a full time-out.
+        std::unique_lock lock(mutex_);
+        if (!cycleDone_.wait_for(lock, options_.stopGrace, [&] { return !running_; })) cancel_.store(true);
+    }
     if (worker_.joinable()) worker_.join();
     {
         std::lock_guard lock(mutex_);
@@ -249,9 +254,11 @@ void Tessaly::WorkerLoop() {
             continue;
         }
         due_.reset();
+        running_ = true;
         lock.unlock();
         TimerExpired();
         lock.lock();
+        running_ = false;
         ++cycles_;
         cycleDone_.notify_all();
         // One-shot: the next cycle is timed from the end of this one, unless a

@@ -31,6 +31,9 @@ struct TessalyOptions {
     int eventsPerPackage = 20;
     std::chrono::milliseconds transmissionInterval{5000};  // end of a cycle to the next
     std::chrono::milliseconds rearmDelay{1};               // after "init"/"client_init"
+    // Stop lets a request in flight finish this long, then aborts it (its
+    // package is requeued and saved).
+    std::chrono::milliseconds stopGrace{2000};
     // Folder of the queue file; empty uses Tessaly::DataDirectory().
     std::string dataDirectory;
 };
@@ -128,6 +131,7 @@ private:
     bool started_ = false;
     bool loaded_ = false;  // the queue file is read at the first Start only
     bool stopping_ = false;
+    bool running_ = false;  // a cycle is in progress on the worker
     std::optional<std::chrono::steady_clock::time_point> due_;
     uint64_t cycles_ = 0;
     std::thread worker_;
