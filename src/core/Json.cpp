@@ -381,69 +381,116 @@ public:
     explicit JsonReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
     bool Parse(JsonValue& out) {
+        Scratch& sc = TheScratch();
+        sc.Clear();
+        const bool ok = Run(sc, out);
+        sc.Trim();
+        return ok;
+    }
+
+private:
+    // Open containers keep their pending items in shared per-thread stacks, so
+    // a parse allocates each container once, at its exact size, when it closes.
+    struct Frame {
+        bool isObject;
+        size_t start;  // first pending item in members or values
+    };
+    struct Scratch {
+        std::vector<Frame> frames;
+        std::vector<JsonObject::Member> members;
+        std::vector<JsonValue> values;
+        std::vector<std::string> keys;  // the key being read, per open object
+        void Clear() {
+            frames.clear();
+            members.clear();
+            values.clear();
+            keys.clear();
+        }
+        void Trim() {
+            Clear();
+            // Don't keep a huge text's worth of slots around for good.
+            if (members.capacity() > 4096) std::vector<JsonObject::Member>().swap(members);
+            if (values.capacity() > 4096) std::vector<JsonValue>().swap(values);
+        }
+    };
+    static Scratch& TheScratch() {
+        thread_local Scratch scratch;
+        return scratch;
+    }
+
+    // Hands a finished value to the innermost open container (or the root).
+    static void Attach(Scratch& sc, JsonValue&& v, JsonValue& root) {
+        if (sc.frames.empty())
+            root = std::move(v);
+        else if (sc.frames.back().isObject)
+            sc.members.emplace_back(std::move(sc.keys.back()), std::move(v));
+        else
+            sc.values.push_back(std::move(v));
+    }
+
+    bool Run(Scratch& sc, JsonValue& out) {
+        JsonValue root;
         SkipSpace();
-        JsonValue value;
         for (;;) {
             // A value, or the opening of a container whose first value comes next.
             if (p_ == end_) return false;
             const char c = *p_;
             if (c == '{' || c == '[') {
-                if (stack_.size() >= static_cast<size_t>(Json::kMaxDepth)) return false;
+                if (sc.frames.size() >= static_cast<size_t>(Json::kMaxDepth)) return false;
                 ++p_;
                 SkipSpace();
-                const char close = c == '{' ? '}' : ']';
-                if (p_ < end_ && *p_ == close) {
+                const bool isObject = c == '{';
+                if (p_ < end_ && *p_ == (isObject ? '}' : ']')) {
                     ++p_;
-                    value = c == '{' ? JsonValue(JsonObject()) : JsonValue(JsonArray());
+                    Attach(sc, isObject ? JsonValue(JsonObject()) : JsonValue(JsonArray()), root);
                 } else {
-                    stack_.emplace_back();
-                    stack_.back().isObject = c == '{';
-                    if (c == '{' && !ParseKey(stack_.back().key)) return false;
+                    sc.frames.push_back({isObject, isObject ? sc.members.size() : sc.values.size()});
+                    if (isObject) {
+                        sc.keys.emplace_back();
+                        if (!ParseKey(sc.keys.back())) return false;
+                    }
                     continue;
                 }
-            } else if (!ParseScalar(value)) {
+            } else if (!ParseScalar(sc, root)) {
                 return false;
             }
-            // Hand the value to its container, closing as many as end here.
+            // After a value: a comma, or the end of as many containers as close here.
             for (;;) {
-                if (stack_.empty()) {
+                if (sc.frames.empty()) {
                     SkipSpace();
                     if (p_ != end_) return false;  // trailing garbage
-                    out = std::move(value);
+                    out = std::move(root);
                     return true;
                 }
-                Frame& f = stack_.back();
-                if (f.isObject)
-                    f.object.members_.emplace_back(std::move(f.key), std::move(value));
-                else
-                    f.array.push_back(std::move(value));
                 SkipSpace();
                 if (p_ == end_) return false;
                 const char d = *p_++;
+                const Frame f = sc.frames.back();
                 if (d == ',') {
                     SkipSpace();
-                    if (f.isObject && !ParseKey(f.key)) return false;
+                    if (f.isObject && !ParseKey(sc.keys.back())) return false;
                     break;
                 }
                 if (d != (f.isObject ? '}' : ']')) return false;
+                sc.frames.pop_back();
                 if (f.isObject) {
-                    Dedupe(f.object.members_);
-                    value = JsonValue(std::move(f.object));
+                    JsonObject o;
+                    o.members_.reserve(sc.members.size() - f.start);
+                    o.members_.assign(std::make_move_iterator(sc.members.begin() + f.start),
+                                      std::make_move_iterator(sc.members.end()));
+                    sc.members.resize(f.start);
+                    sc.keys.pop_back();
+                    Dedupe(o.members_);
+                    Attach(sc, JsonValue(std::move(o)), root);
                 } else {
-                    value = JsonValue(std::move(f.array));
+                    JsonArray a(std::make_move_iterator(sc.values.begin() + f.start),
+                                std::make_move_iterator(sc.values.end()));
+                    sc.values.resize(f.start);
+                    Attach(sc, JsonValue(std::move(a)), root);
                 }
-                stack_.pop_back();
             }
         }
     }
-
-private:
-    struct Frame {
-        bool isObject = false;
-        JsonArray array;
-        JsonObject object;
-        std::string key;  // of the member being read
-    };
 
     void SkipSpace() {
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
@@ -464,31 +511,34 @@ private:
         return true;
     }
 
-    bool ParseScalar(JsonValue& value) {
+    bool ParseScalar(Scratch& sc, JsonValue& root) {
         switch (*p_) {
             case '"': {
-                std::string s;
-                if (!ParseString(s)) return false;
-                value = JsonValue(std::move(s));
+                std::string str;
+                if (!ParseString(str)) return false;
+                Attach(sc, JsonValue(std::move(str)), root);
                 return true;
             }
             case 't':
-                value = JsonValue(true);
-                return Literal("true", 4);
+                if (!Literal("true", 4)) return false;
+                Attach(sc, JsonValue(true), root);
+                return true;
             case 'f':
-                value = JsonValue(false);
-                return Literal("false", 5);
+                if (!Literal("false", 5)) return false;
+                Attach(sc, JsonValue(false), root);
+                return true;
             case 'n':
-                value = JsonValue();
-                return Literal("null", 4);
+                if (!Literal("null", 4)) return false;
+                Attach(sc, JsonValue(), root);
+                return true;
             default:
-                return ParseNumber(value);
+                return ParseNumber(sc, root);
         }
     }
 
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-    bool ParseNumber(JsonValue& value) {
+    bool ParseNumber(Scratch& sc, JsonValue& root) {
         const char* start = p_;
         if (*p_ == '-') ++p_;
         if (p_ == end_) return false;
@@ -517,7 +567,7 @@ private:
             int64_t i = 0;
             auto res = std::from_chars(start, p_, i);
             if (res.ec == std::errc()) {
-                value = JsonValue(static_cast<long long>(i));
+                Attach(sc, JsonValue(static_cast<long long>(i)), root);
                 return true;
             }
             // Too big for 64 bits: read it as a double below.
@@ -525,7 +575,7 @@ private:
         double d = 0;
         auto res = std::from_chars(start, p_, d);
         if (res.ec != std::errc() || res.ptr != p_) return false;  // beyond double range
-        value = JsonValue(d);
+        Attach(sc, JsonValue(d), root);
         return true;
     }
 
@@ -682,7 +732,6 @@ private:
 
     const char* p_;
     const char* end_;
-    std::vector<Frame> stack_;
 };
 
 bool Json::TryDeserialize(std::string_view text, JsonValue& out) {

@@ -57,6 +57,17 @@ bool JsonObject::operator==(const JsonObject& other) const {
     return true;
 }
 
+JsonValue::JsonValue(unsigned long long i) {
+    if (i <= static_cast<unsigned long long>(std::numeric_limits<int64_t>::max()))
+        v_ = static_cast<int64_t>(i);
+    else
+        v_ = static_cast<double>(i);
+}
+
+JsonValue::JsonValue(const char* s) {
+    if (s) v_ = std::string(s);
+}
+
 JsonValue::JsonValue(const JsonValue& other) = default;
 JsonValue::JsonValue(JsonValue&& other) noexcept = default;
 JsonValue& JsonValue::operator=(const JsonValue& other) = default;

@@ -81,9 +81,12 @@ public:
     JsonValue(long i) : v_(static_cast<int64_t>(i)) {}
     JsonValue(long long i) : v_(static_cast<int64_t>(i)) {}
     JsonValue(unsigned i) : v_(static_cast<int64_t>(i)) {}
+    // Sizes and counts; beyond the int64 range they become doubles.
+    JsonValue(unsigned long i) : JsonValue(static_cast<unsigned long long>(i)) {}
+    JsonValue(unsigned long long i);
     JsonValue(double d) : v_(d) {}
     JsonValue(float f) : v_(static_cast<double>(f)) {}
-    JsonValue(const char* s) : v_(std::string(s)) {}
+    JsonValue(const char* s);  // a null pointer gives a JSON null
     JsonValue(std::string s) : v_(std::move(s)) {}
     JsonValue(std::string_view s) : v_(std::string(s)) {}
     JsonValue(JsonArray a) : v_(JsonBox<JsonArray>(std::move(a))) {}

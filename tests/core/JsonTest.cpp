@@ -302,6 +302,10 @@ TEST(JsonValueTest, TypedReadsAndPaths) {
     EXPECT_EQ(JsonValue(1e300).AsInt(), std::numeric_limits<int64_t>::max());
     EXPECT_EQ(JsonValue(std::nan("")).AsInt(-1), -1);
     EXPECT_EQ(JsonValue(1).AsArray(), nullptr);
+
+    EXPECT_TRUE(JsonValue(size_t{5}).IsInt());
+    EXPECT_TRUE(JsonValue(std::numeric_limits<uint64_t>::max()).IsDouble());
+    EXPECT_TRUE(JsonValue(static_cast<const char*>(nullptr)).IsNull());
 }
 
 TEST(JsonValueTest, Equality) {

@@ -242,6 +242,13 @@ bool AppendNumber(double v, const Spec& spec, std::string& out, bool isFloat = f
 
 }  // namespace
 
+FormatArg::FormatArg(unsigned long long v) : v_(static_cast<int64_t>(0)) {
+    if (v <= static_cast<unsigned long long>(std::numeric_limits<int64_t>::max()))
+        v_ = static_cast<int64_t>(v);
+    else
+        v_ = static_cast<double>(v);
+}
+
 void AppendRoundTrip(double value, std::string& out) {
     if (AppendNonFinite(value, out)) return;
     char buf[48];

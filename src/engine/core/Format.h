@@ -19,9 +19,11 @@ public:
     FormatArg(long v) : v_(static_cast<int64_t>(v)) {}
     FormatArg(long long v) : v_(static_cast<int64_t>(v)) {}
     FormatArg(unsigned v) : v_(static_cast<int64_t>(v)) {}
+    FormatArg(unsigned long v) : FormatArg(static_cast<unsigned long long>(v)) {}
+    FormatArg(unsigned long long v);  // beyond int64: written as a double
     FormatArg(float v) : v_(static_cast<double>(v)), float_(true) {}
     FormatArg(double v) : v_(v) {}
-    FormatArg(const char* v) : v_(std::string(v)) {}
+    FormatArg(const char* v) : v_(std::string(v ? v : "")) {}
     FormatArg(std::string v) : v_(std::move(v)) {}
     FormatArg(std::string_view v) : v_(std::string(v)) {}
     const std::variant<int64_t, double, std::string>& value() const { return v_; }

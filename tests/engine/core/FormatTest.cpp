@@ -28,6 +28,8 @@ TEST(FormatTest, GeneralForms) {
         {Format("{0}", 5), "5"},
         {Format("{0}", -5), "-5"},
         {Format("{0}", 9223372036854775807LL), "9223372036854775807"},
+        {Format("{0:D3}", size_t{7}), "007"},
+        {Format("{0}", 18446744073709551615ull), "1.8446744073709552E+19"},
         {Format("{0}", "text"), "text"},
         {Format("{0:F2}", "text"), "text"},  // strings ignore the spec
         {Format("{0}", 2.5), "2.5"},
