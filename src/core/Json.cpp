@@ -574,9 +574,43 @@ private:
         }
         double d = 0;
         auto res = std::from_chars(start, p_, d);
-        if (res.ec != std::errc() || res.ptr != p_) return false;  // beyond double range
+        if (res.ec == std::errc::result_out_of_range && Underflows(start, p_)) {
+            d = *start == '-' ? -0.0 : 0.0;  // too small to hold: zero, as IEEE rounding gives
+        } else if (res.ec != std::errc() || res.ptr != p_) {
+            return false;  // beyond the double range
+        }
         Attach(sc, JsonValue(d), root);
         return true;
+    }
+
+    // For a well-formed literal that from_chars found out of range: whether it
+    // was too small rather than too big (its leading digit's power of ten < 0).
+    static bool Underflows(const char* p, const char* end) {
+        if (*p == '-') ++p;
+        long lead = 0;  // power of ten of the digit under p, until the first nonzero one
+        bool found = false;
+        long intDigits = 0;
+        while (p < end && IsDigit(*p)) {
+            if (*p != '0' && !found) found = true;
+            if (found) ++intDigits;
+            ++p;
+        }
+        if (found) {
+            lead = intDigits - 1;
+        } else if (p < end && *p == '.') {
+            lead = -1;
+            for (++p; p < end && *p == '0'; ++p) --lead;
+        }
+        while (p < end && *p != 'e' && *p != 'E') ++p;
+        long exp = 0;
+        if (p < end) {
+            ++p;
+            bool neg = *p == '-';
+            if (*p == '+' || *p == '-') ++p;
+            for (; p < end; ++p) exp = std::min(exp * 10 + (*p - '0'), 1'000'000'000L);
+            if (neg) exp = -exp;
+        }
+        return lead + exp < 0;
     }
 
     static int HexValue(char c) {

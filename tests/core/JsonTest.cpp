@@ -187,6 +187,8 @@ TEST(JsonReadTest, IntegersAndDoublesStayApart) {
         {"1e2", JsonValue::Type::Double, 100},
         {"-2.5E-3", JsonValue::Type::Double, -0.0025},
         {"9223372036854775808", JsonValue::Type::Double, 9223372036854775808.0},  // past int64
+        {"1e-400", JsonValue::Type::Double, 0},                                   // underflow is zero
+        {"0.000001e-330", JsonValue::Type::Double, 0},
     };
     for (const auto& c : cases) {
         JsonValue v = Json::Deserialize(c.text);
@@ -221,10 +223,10 @@ TEST(JsonReadTest, StringEscapesDecodeToUtf8) {
 
 TEST(JsonReadTest, BadTextGivesNull) {
     const char* cases[] = {
-        "",      " ",    "{",     "[1,",    "[1,]",  "[1 2]",     R"({"a":})", "{\"a\" 1}", R"({"a":1,})",
-        "{1:2}", "01",   "1.",    ".5",     "-",     "+1",        "1e",        "1e+",       "tru",
-        "nul",   "True", "NaN",   "'a'",    "\"abc", "\"a\x01\"", R"("\x")",   R"("\u12")", R"("\u12G4")",
-        "[1] x", "{}{}", "1e400", "-1e400", "\"\\"};
+        "",      " ",    "{",     "[1,",    "[1,]",  "[1 2]",       R"({"a":})", "{\"a\" 1}", R"({"a":1,})",
+        "{1:2}", "01",   "1.",    ".5",     "-",     "+1",          "1e",        "1e+",       "tru",
+        "nul",   "True", "NaN",   "'a'",    "\"abc", "\"a\x01\"",   R"("\x")",   R"("\u12")", R"("\u12G4")",
+        "[1] x", "{}{}", "1e400", "-1e400", "\"\\",  "1000000e302", "0.1e310"};
     for (const char* c : cases) {
         JsonValue v = 1;
         EXPECT_FALSE(Json::TryDeserialize(c, v)) << c;
