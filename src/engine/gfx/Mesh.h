@@ -1,0 +1,45 @@
+#pragma once
+// Triangle mesh data: positions, normals, colours, texture coordinates and a
+// triangle index list. The renderer uploads a mesh once and again only when
+// its version changes, so code that refills a mesh per frame calls
+// MarkChanged() (the setters and Clear do it for you).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Mesh {
+public:
+    std::string name;
+    std::vector<Vector3> vertices;
+    std::vector<Vector3> normals;  // empty, or one per vertex
+    std::vector<Color> colors;     // empty (white), or one per vertex
+    std::vector<Vector2> uv;       // empty, or one per vertex
+    std::vector<uint32_t> indices; // triangles, three per face
+    // A hint that the mesh is refilled often (the renderer streams it).
+    bool dynamic = false;
+
+    void Clear();
+    void SetVertices(std::vector<Vector3> v);
+    void SetIndices(std::vector<uint32_t> i);
+    // Smooth normals: each vertex gets the area-weighted mean of its faces' normals.
+    void RecalculateNormals();
+    Bounds bounds() const;
+    size_t triangleCount() const { return indices.size() / 3; }
+    // Indices in range and per-vertex arrays either empty or complete.
+    bool IsValid() const;
+
+    uint64_t version() const { return version_; }
+    void MarkChanged() { ++version_; }
+
+private:
+    uint64_t version_ = 1;
+};
+
+using MeshPtr = std::shared_ptr<Mesh>;
+
+}  // namespace engine
