@@ -77,7 +77,7 @@ inline size_t DecodeUtf8(const unsigned char* p, const unsigned char* end, uint3
 
 // Eight bytes at a time: true when any of them needs escaping (a control,
 // '"', '\\', DEL or a non-ASCII byte). May say true falsely, never falsely false.
-inline bool HasSpecial(uint64_t w) {
+inline bool AnyNeedsEscape(uint64_t w) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     auto hasZero = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
     return ((w & kHigh) | ((w - 0x20 * kOnes) & ~w & kHigh) | hasZero(w ^ ('"' * kOnes)) |
@@ -104,7 +104,7 @@ void AppendQuoted(std::string& out, std::string_view s, char before, char after)
         while (stop - p >= 8) {
             uint64_t w;
             std::memcpy(&w, p, 8);
-            if (HasSpecial(w)) break;
+            if (AnyNeedsEscape(w)) break;
             std::memcpy(o, p, 8);
             o += 8;
             p += 8;

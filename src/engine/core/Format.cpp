@@ -1,5 +1,6 @@
 #include "engine/core/Format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -150,58 +151,58 @@ void AppendInt(int64_t v, std::string& out) {
     out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
-// A standard numeric spec: one letter and an optional precision.
-struct Spec {
+// A standard numeric format: one letter and an optional precision.
+struct NumberFormat {
     char kind = 'G';  // G (general), F, D, N
     int precision = -1;
     bool ok = true;
 };
 
-Spec ParseSpec(std::string_view s) {
-    Spec spec;
-    if (s.empty()) return spec;
+NumberFormat ParseNumberFormat(std::string_view s) {
+    NumberFormat fmt;
+    if (s.empty()) return fmt;
     char k = s[0];
     if (k >= 'a' && k <= 'z') k = static_cast<char>(k - 'a' + 'A');
     if (k == 'R') k = 'G';
     if (k != 'G' && k != 'F' && k != 'D' && k != 'N') {
-        spec.ok = false;
-        return spec;
+        fmt.ok = false;
+        return fmt;
     }
-    spec.kind = k;
+    fmt.kind = k;
     std::string_view digits = s.substr(1);
     if (!digits.empty()) {
         int p = 0;
         auto res = std::from_chars(digits.data(), digits.data() + digits.size(), p);
         // Precision beyond 99 is not something the game writes; treat as malformed.
         if (res.ec != std::errc() || res.ptr != digits.data() + digits.size() || p > 99 || k == 'G') {
-            spec.ok = false;
-            return spec;
+            fmt.ok = false;
+            return fmt;
         }
-        spec.precision = p;
+        fmt.precision = p;
     }
-    return spec;
+    return fmt;
 }
 
-bool AppendNumber(int64_t v, const Spec& spec, std::string& out) {
-    if (!spec.ok) return false;
+bool AppendNumber(int64_t v, const NumberFormat& fmt, std::string& out) {
+    if (!fmt.ok) return false;
     char buf[24];
     char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
     const bool neg = v < 0;
     std::string_view digits(buf + (neg ? 1 : 0), end - buf - (neg ? 1 : 0));
-    switch (spec.kind) {
+    switch (fmt.kind) {
         case 'G':
             out.append(buf, end);
             return true;
         case 'D':
             if (neg) out += '-';
-            for (int i = static_cast<int>(digits.size()); i < spec.precision; ++i) out += '0';
+            for (int i = static_cast<int>(digits.size()); i < fmt.precision; ++i) out += '0';
             out += digits;
             return true;
         case 'F':
         case 'N': {
             if (neg) out += '-';
-            AppendGrouped(digits, spec.kind == 'N', out);
-            int frac = spec.precision < 0 ? 2 : spec.precision;
+            AppendGrouped(digits, fmt.kind == 'N', out);
+            int frac = fmt.precision < 0 ? 2 : fmt.precision;
             if (frac > 0) {
                 out += '.';
                 out.append(frac, '0');
@@ -212,10 +213,10 @@ bool AppendNumber(int64_t v, const Spec& spec, std::string& out) {
     return false;
 }
 
-bool AppendNumber(double v, const Spec& spec, std::string& out, bool isFloat = false) {
-    if (!spec.ok) return false;
+bool AppendNumber(double v, const NumberFormat& fmt, std::string& out, bool isFloat = false) {
+    if (!fmt.ok) return false;
     if (AppendNonFinite(v, out)) return true;
-    switch (spec.kind) {
+    switch (fmt.kind) {
         case 'G':
             if (isFloat)
                 AppendRoundTrip(static_cast<float>(v), out);
@@ -225,7 +226,7 @@ bool AppendNumber(double v, const Spec& spec, std::string& out, bool isFloat = f
         case 'F':
         case 'N': {
             Digits g = isFloat ? ShortestDigits(static_cast<float>(v)) : ShortestDigits(v);
-            AppendFixed(g, spec.precision < 0 ? 2 : spec.precision, spec.kind == 'N', out);
+            AppendFixed(g, fmt.precision < 0 ? 2 : fmt.precision, fmt.kind == 'N', out);
             return true;
         }
         case 'D': {
@@ -234,7 +235,7 @@ bool AppendNumber(double v, const Spec& spec, std::string& out, bool isFloat = f
             int64_t i = t >= 9.2233720368547758e18    ? std::numeric_limits<int64_t>::max()
                         : t <= -9.2233720368547758e18 ? std::numeric_limits<int64_t>::min()
                                                       : static_cast<int64_t>(t);
-            return AppendNumber(i, spec, out);
+            return AppendNumber(i, fmt, out);
         }
     }
     return false;
@@ -285,9 +286,9 @@ size_t CodePoints(std::string_view s) {
     return n;
 }
 
-// Parses "{index[,align][:spec]}" at pattern[i] (which is '{'); returns the
+// Parses "{index[,align][:fmt]}" at pattern[i] (which is '{'); returns the
 // position after '}' or npos when the item is malformed.
-size_t ParseItem(std::string_view pat, size_t i, size_t& index, long& align, std::string_view& spec) {
+size_t ParseItem(std::string_view pat, size_t i, size_t& index, long& align, std::string_view& fmt) {
     size_t p = i + 1;
     auto digitsAt = [&](size_t q) { return q < pat.size() && pat[q] >= '0' && pat[q] <= '9'; };
     auto skipSpaces = [&] {
@@ -314,28 +315,28 @@ size_t ParseItem(std::string_view pat, size_t i, size_t& index, long& align, std
         if (left) align = -align;
         skipSpaces();
     }
-    spec = {};
+    fmt = {};
     if (p < pat.size() && pat[p] == ':') {
         size_t close = pat.find('}', p + 1);
         if (close == std::string_view::npos) return close;
         size_t open = pat.find('{', p + 1);
         if (open < close) return std::string_view::npos;
-        spec = pat.substr(p + 1, close - p - 1);
+        fmt = pat.substr(p + 1, close - p - 1);
         p = close;
     }
     if (p >= pat.size() || pat[p] != '}') return std::string_view::npos;
     return p + 1;
 }
 
-bool AppendArg(const FormatArg& arg, std::string_view specText, std::string& out) {
+bool AppendArg(const FormatArg& arg, std::string_view formatText, std::string& out) {
     const auto& v = arg.value();
     if (const auto* s = std::get_if<std::string>(&v)) {
-        out += *s;  // strings ignore the spec
+        out += *s;  // strings ignore the format
         return true;
     }
-    Spec spec = ParseSpec(specText);
-    if (const auto* i = std::get_if<int64_t>(&v)) return AppendNumber(*i, spec, out);
-    return AppendNumber(std::get<double>(v), spec, out, arg.isFloat());
+    NumberFormat fmt = ParseNumberFormat(formatText);
+    if (const auto* i = std::get_if<int64_t>(&v)) return AppendNumber(*i, fmt, out);
+    return AppendNumber(std::get<double>(v), fmt, out, arg.isFloat());
 }
 
 }  // namespace
@@ -365,15 +366,15 @@ std::string Format(std::string_view pat, std::initializer_list<FormatArg> args) 
         }
         size_t index = 0;
         long align = 0;
-        std::string_view spec;
-        size_t after = ParseItem(pat, i, index, align, spec);
+        std::string_view fmt;
+        size_t after = ParseItem(pat, i, index, align, fmt);
         if (after == std::string_view::npos) {
             out += '{';  // malformed: the rest is written as it stands
             ++i;
             continue;
         }
         std::string text;
-        if (index >= args.size() || !AppendArg(args.begin()[index], spec, text)) {
+        if (index >= args.size() || !AppendArg(args.begin()[index], fmt, text)) {
             out.append(pat.substr(i, after - i));
             i = after;
             continue;
@@ -388,15 +389,15 @@ std::string Format(std::string_view pat, std::initializer_list<FormatArg> args) 
     return out;
 }
 
-std::string FormatNumber(double value, std::string_view spec) {
+std::string FormatNumber(double value, std::string_view fmt) {
     std::string out;
-    if (!AppendNumber(value, ParseSpec(spec), out)) AppendRoundTrip(value, out);
+    if (!AppendNumber(value, ParseNumberFormat(fmt), out)) AppendRoundTrip(value, out);
     return out;
 }
 
-std::string FormatNumber(int64_t value, std::string_view spec) {
+std::string FormatNumber(int64_t value, std::string_view fmt) {
     std::string out;
-    if (!AppendNumber(value, ParseSpec(spec), out)) AppendInt(value, out);
+    if (!AppendNumber(value, ParseNumberFormat(fmt), out)) AppendInt(value, out);
     return out;
 }
 
@@ -416,6 +417,8 @@ void AppendPadded(int64_t v, int width, std::string& out) {
 }  // namespace
 
 std::string FormatTime(DateTime t, std::string_view pat) {
+    // Outside 0001-01-01 .. 9999-12-31 there is no calendar date to write.
+    t.ticks = std::clamp<int64_t>(t.ticks, 0, DateTime::kMaxTicks);
     const CivilTime c = t.Civil();
     std::string out;
     size_t i = 0;
@@ -498,7 +501,7 @@ std::string FormatTime(DateTime t, std::string_view pat) {
                 i += 2;
                 continue;
             case '%':
-                ++i;  // marks a lone one-letter specifier
+                ++i;  // marks a one-letter pattern standing alone
                 continue;
             default:
                 out.append(pat.substr(i, run));

@@ -45,8 +45,8 @@ std::string Format(std::string_view pattern, const A&... args) {
 }
 
 // One value with a standard numeric format: "" (general), "F<n>", "D<n>", "N<n>".
-std::string FormatNumber(double value, std::string_view spec);
-std::string FormatNumber(int64_t value, std::string_view spec);
+std::string FormatNumber(double value, std::string_view format);
+std::string FormatNumber(int64_t value, std::string_view format);
 
 // Shortest text that reads back to the same value, with '.' and the .NET
 // layout: "3", "0.1", "-0", "1E+20", "1.5E-07" (exponent form from 1E+15 up and

@@ -31,7 +31,7 @@ TEST(FormatTest, GeneralForms) {
         {Format("{0:D3}", size_t{7}), "007"},
         {Format("{0}", 18446744073709551615ull), "1.8446744073709552E+19"},
         {Format("{0}", "text"), "text"},
-        {Format("{0:F2}", "text"), "text"},  // strings ignore the spec
+        {Format("{0:F2}", "text"), "text"},  // strings ignore the format
         {Format("{0}", 2.5), "2.5"},
         {Format("{0}", 3.0), "3"},
         {Format("{0}", 0.1f), "0.1"},  // the float's own shortest form
@@ -157,7 +157,8 @@ TEST(FormatTest, TimePatterns) {
         {FormatTime(t, "'Day' dd \"at\" HH'h'"), "Day 07 at 12h"},
         {FormatTime(t, "yyyy\\y"), "2026y"},
         {FormatTime(t, "HH-mm_ss /Z"), "12-03_04 /Z"},
-        {FormatTime(t, "ffffffff"), "ffffffff"},  // too many digits: as written
+        {FormatTime(t, "ffffffff"), "ffffffff"},                         // too many digits: as written
+        {FormatTime(DateTime{-1}, "yyyy-MM-dd ddd"), "0001-01-01 Mon"},  // clamped into the calendar
     });
 }
 
