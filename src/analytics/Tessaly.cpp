@@ -384,7 +384,10 @@ void Tessaly::Transmit() {
     } catch (const std::exception& e) {
         response.error = e.what();
     }
-    if (!response.Completed()) {
+    // An oversized 2xx reply still means the package arrived: drop the reply,
+    // not the delivery, or the package would be sent again every cycle.
+    const bool deliveredUnread = response.replyTooLarge && response.status >= 200 && response.status < 300;
+    if (!response.Completed() && !deliveredUnread) {
         RequeueInFlight(response.error);
         return;
     }
@@ -404,6 +407,10 @@ void Tessaly::Transmit() {
         return;
     }
     Logger::Log("[DEBUG] Reading server response");
+    if (deliveredUnread) {
+        LogLine("[ERROR] Ignoring the server response: ", response.error);
+        return;
+    }
     LogLine("[DEBUG] Received response ", response.body);
     TessalyEvents::send(Core::Json::Deserialize(response.body));
 }

@@ -105,9 +105,9 @@ void Collector::SetReply(std::string reply) {
     config_.reply = std::move(reply);
 }
 
-void Collector::FailNext(int count, Failure kind) {
+void Collector::FailNext(int count, Failure kind, int status) {
     std::lock_guard lock(mutex_);
-    for (int i = 0; i < count; ++i) scripted_.push_back(kind);
+    for (int i = 0; i < count; ++i) scripted_.push_back({kind, status});
 }
 
 void Collector::SetLineSink(std::function<void(const std::string&)> sink) {
@@ -134,18 +134,18 @@ void Collector::Notify() {
     changed_.notify_all();
 }
 
-Failure Collector::NextFailure() {
+Collector::Planned Collector::NextFailure() {
     std::lock_guard lock(mutex_);
     if (!scripted_.empty()) {
-        Failure f = scripted_.front();
+        Planned f = scripted_.front();
         scripted_.pop_front();
         return f;
     }
-    if (config_.failShare <= 0 || config_.failKinds.empty()) return Failure::None;
+    if (config_.failShare <= 0 || config_.failKinds.empty()) return {Failure::None, 0};
     // Two draws per request whatever the outcome, so a seed replays exactly.
     const double draw = std::uniform_real_distribution<double>(0.0, 1.0)(rng_);
     const size_t kind = std::uniform_int_distribution<size_t>(0, config_.failKinds.size() - 1)(rng_);
-    return draw < config_.failShare ? config_.failKinds[kind] : Failure::None;
+    return {draw < config_.failShare ? config_.failKinds[kind] : Failure::None, 500};
 }
 
 bool Collector::Start() {
@@ -167,11 +167,12 @@ bool Collector::Start() {
     http.Post("/", [this](const httplib::Request& req, httplib::Response& res) {
         const uint64_t n = ++requests_;
         const std::string tag = "request " + std::to_string(n) + ": ";
-        switch (NextFailure()) {
+        const Planned failure = NextFailure();
+        switch (failure.kind) {
             case Failure::Status500:
-                res.status = 500;
+                res.status = failure.status;
                 res.set_content("{\"error\":\"injected failure\"}", "application/json");
-                Emit(tag + "failed on purpose with 500");
+                Emit(tag + "failed on purpose with " + std::to_string(failure.status));
                 Notify();
                 return;
             case Failure::Drop:

@@ -62,8 +62,9 @@ public:
     const std::string& error() const { return error_; }
 
     void SetReply(std::string reply);
-    // Fails the next `count` requests with `kind`, before any random share.
-    void FailNext(int count, Failure kind);
+    // Fails the next `count` requests with `kind` (Status500 answers `status`),
+    // before any random share.
+    void FailNext(int count, Failure kind, int status = 500);
     // One line per batch or rejected request; default prints to stdout.
     void SetLineSink(std::function<void(const std::string&)> sink);
 
@@ -80,7 +81,11 @@ public:
 
 private:
     struct Server;
-    Failure NextFailure();
+    struct Planned {
+        Failure kind;
+        int status;
+    };
+    Planned NextFailure();
     void Emit(const std::string& line);
     void Notify();
 
@@ -93,7 +98,7 @@ private:
 
     mutable std::mutex mutex_;  // reply, failures, sink, counters' waits
     mutable std::condition_variable changed_;
-    std::deque<Failure> scripted_;
+    std::deque<Planned> scripted_;
     std::mt19937_64 rng_;
     std::function<void(const std::string&)> sink_;
     std::atomic<uint64_t> requests_{0};

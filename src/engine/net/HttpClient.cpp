@@ -95,6 +95,8 @@ HttpResponse Perform(const HttpOptions& options, std::string_view url, const std
         response.status = 0;
         if (transfer.tooLarge) {
             response.error = "reply larger than " + std::to_string(options.maxReplyBytes) + " bytes";
+            response.replyTooLarge = true;
+            curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);
         } else if (rc == CURLE_ABORTED_BY_CALLBACK) {
             response.error = "request cancelled";
         } else {

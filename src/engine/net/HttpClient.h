@@ -34,6 +34,9 @@ struct HttpResponse {
     long status = 0;     // 0 when no HTTP answer arrived
     std::string body;
     std::string error;   // empty on a completed exchange, whatever the status
+    // The status line arrived but the reply passed maxReplyBytes (status is set,
+    // body is empty, error says so).
+    bool replyTooLarge = false;
 
     bool Completed() const { return error.empty() && status != 0; }
     bool IsSuccess() const { return Completed() && status >= 200 && status < 300; }

@@ -101,6 +101,8 @@ TEST_F(HttpClientTest, FailuresGiveAnErrorTextAndNoStatus) {
     EXPECT_FALSE(big.Completed());
     EXPECT_NE(big.error.find("larger than 1000"), std::string::npos) << big.error;
     EXPECT_TRUE(big.body.empty());
+    EXPECT_TRUE(big.replyTooLarge);
+    EXPECT_EQ(big.status, 200);
 
     HttpOptions quick;
     quick.totalTimeout = 200ms;
