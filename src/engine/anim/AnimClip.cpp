@@ -15,6 +15,16 @@ size_t KeyBefore(const std::vector<Key>& keys, float time) {
 
 }  // namespace
 
+AnimClip& AnimClip::AddEvent(float time, std::string function) {
+    ClipEvent e;
+    e.time = time;
+    e.function = std::move(function);
+    events.insert(std::upper_bound(events.begin(), events.end(), time,
+                                   [](float t, const ClipEvent& x) { return t < x.time; }),
+                  std::move(e));
+    return *this;
+}
+
 bool AnimClip::HasKeyframes() const {
     for (const auto& t : tracks)
         if (!t.position.empty() || !t.rotation.empty()) return true;

@@ -42,6 +42,8 @@ public:
     std::vector<ClipEvent> events;  // kept sorted by time (Normalize)
     std::vector<BoneTrack> tracks;
 
+    // Keeps events sorted by time.
+    AnimClip& AddEvent(float time, std::string function);
     bool HasKeyframes() const;
     // Sorts keys and events by time and clamps a non-positive length.
     void Normalize();

@@ -12,7 +12,8 @@ namespace engine {
 namespace {
 
 const std::string kEmpty;
-constexpr int kMaxEventPasses = 16;  // a huge frame jump does not replay a looping clip's events forever
+constexpr int kMaxEventPasses = 16;
+constexpr double kEventSlack = 1e-5;  // seconds of clip time  // a huge frame jump does not replay a looping clip's events forever
 
 std::string Number(float v) {
     if (v == std::floor(v) && std::fabs(v) < 1e9f) return std::to_string(static_cast<long long>(v));
@@ -355,7 +356,7 @@ bool AnimatorInstance::Play(std::string_view state, int layer, float normalizedT
     if (layer < 0) return false;
     Layer& l = layers_[static_cast<size_t>(layer)];
     l.fading = false;
-    l.current = Playing{index, std::isfinite(normalizedTime) ? normalizedTime : 0.0f, true};
+    l.current = Playing{index, std::isfinite(normalizedTime) ? normalizedTime : 0.0, true};
     Record(AnimatorCall::Kind::StateEntered, StateDef(layer, index).name, 0, layer);
     pending_.push_back({false, {}, layer, StateDef(layer, index).name});
     if (!updating_) Flush();
@@ -436,8 +437,8 @@ void AnimatorInstance::Advance(int layer, Playing& p, float deltaTime, bool even
     Motion m = MotionOf(layer, p.state);
     float length = std::max(m.length, 1e-4f);
     float rate = StateDef(layer, p.state).speed * speed_;
-    float from = p.time;
-    float to = from + deltaTime * rate / length;
+    double from = p.time;
+    double to = from + static_cast<double>(deltaTime) * rate / length;
     if (!std::isfinite(to)) to = from;
     p.time = to;
     if (events && m.dominant >= 0 && to >= from) {
@@ -447,7 +448,7 @@ void AnimatorInstance::Advance(int layer, Playing& p, float deltaTime, bool even
     p.fresh = false;
 }
 
-void AnimatorInstance::FireEvents(int layer, int state, int clip, float from, float to, bool inclusive) {
+void AnimatorInstance::FireEvents(int layer, int state, int clip, double from, double to, bool inclusive) {
     const AnimClip& c = controller_->clips[static_cast<size_t>(clip)];
     const auto& list = hasOwnEvents_[static_cast<size_t>(clip)] ? ownEvents_[static_cast<size_t>(clip)] : c.events;
     if (list.empty()) return;
@@ -464,23 +465,26 @@ void AnimatorInstance::FireEvents(int layer, int state, int clip, float from, fl
         Record(AnimatorCall::Kind::Event, e.function, e.time, layer);
         pending_.push_back({true, std::move(ev), layer, {}});
     };
-    auto due = [&](float t) { return (t > from || (inclusive && t == from)) && t <= to; };
+    // Frames cover (from, to] shifted by a hair, so an event at the very end of
+    // a clip is not lost to rounding of the summed frame times, and the next
+    // frame's window starts where this one ended: each event fires once.
+    const double eps = kEventSlack;
+    auto due = [&](double t) { return (t > from + eps || (inclusive && t > from - eps)) && t <= to + eps; };
     if (!c.loop) {
-        from = std::min(from, c.length);
-        to = std::min(to, c.length);
-        if (from == to && !inclusive) return;
+        double length = c.length;
+        from = std::min(from, length);
+        to = std::min(to, length);
         for (const auto& e : list)
             if (due(e.time)) fire(e);
         return;
     }
     // Looping: every pass the frame covers fires the pass's events once.
-    double first = std::floor(static_cast<double>(from) / c.length);
-    double last = std::floor(static_cast<double>(to) / c.length);
+    double first = std::floor((from - eps) / c.length);
+    double last = std::floor((to + eps) / c.length);
     if (last - first >= kMaxEventPasses) first = last - (kMaxEventPasses - 1);
     for (double pass = first; pass <= last; ++pass)
-        for (const auto& e : list) {
-            if (due(static_cast<float>(pass * c.length + e.time))) fire(e);
-        }
+        for (const auto& e : list)
+            if (due(pass * c.length + e.time)) fire(e);
 }
 
 bool AnimatorInstance::ConditionsHold(const AnimTransitionDef& t, const Playing& active) const {
@@ -550,7 +554,7 @@ const std::string& AnimatorInstance::GetCurrentStateName(int layer) const {
 
 float AnimatorInstance::GetCurrentNormalizedTime(int layer) const {
     if (layer < 0 || layer >= layerCount()) return 0;
-    return Shown(layers_[static_cast<size_t>(layer)]).time;
+    return static_cast<float>(Shown(layers_[static_cast<size_t>(layer)]).time);
 }
 
 float AnimatorInstance::GetCurrentStateLength(int layer) const {
@@ -765,7 +769,9 @@ void AnimatorInstance::AccumulateLayer(int layer, const Playing& p, float weight
         if (w <= 0) continue;
         const AnimClip& clip = controller_->clips[static_cast<size_t>(m.clip[k])];
         const std::vector<int>& bones = clipBones_[static_cast<size_t>(m.clip[k])];
-        float t = clip.LocalTime(p.time * clip.length);
+        double local = p.time * clip.length;
+        if (clip.loop) local -= std::floor(local / clip.length) * clip.length;
+        float t = clip.LocalTime(static_cast<float>(local));
         for (size_t j = 0; j < clip.tracks.size(); ++j) {
             auto b = static_cast<size_t>(bones[j]);
             const BoneTrack& track = clip.tracks[j];

@@ -176,7 +176,7 @@ private:
     };
     struct Playing {
         int state = -1;
-        float time = 0;     // normalised, unwrapped
+        double time = 0;    // normalised, unwrapped (double: idle loops run for hours)
         bool fresh = true;  // events exactly at the start time still due
     };
     struct Layer {
@@ -214,7 +214,7 @@ private:
     const AnimStateDef& StateDef(int layer, int state) const;
     const Playing& Shown(const Layer& l) const;
     void Advance(int layer, Playing& p, float deltaTime, bool events);
-    void FireEvents(int layer, int state, int clip, float from, float to, bool inclusive);
+    void FireEvents(int layer, int state, int clip, double from, double to, bool inclusive);
     bool ConditionsHold(const AnimTransitionDef& t, const Playing& active) const;
     void ConsumeTriggers(const AnimTransitionDef& t);
     void CheckTransitions(int layer);
