@@ -1,8 +1,13 @@
 #include "analytics/BackgroundTasks.h"
 
+#include "analytics/Tessaly.h"
+
 namespace Vantor::Analytics {
 
 BackgroundTasks& BackgroundTasks::Shared() {
+    // Tasks end by queueing on the transport: build it first so that at exit
+    // it is destroyed after this worker has been joined.
+    (void)Tessaly::Instance();
     static BackgroundTasks tasks;
     return tasks;
 }

@@ -67,7 +67,7 @@ public:
     static std::string DeviceTypeFor(PlatformKind kind, std::string_view model, int width, int height,
                                      float dpi);
 
-    // Local-clock ticks of the last session start (Init fill or Session fill); 0 before.
+    // UTC ticks of the last session start (Init fill or Session fill); 0 before.
     static int64_t SessionBegin();
     static void ResetSessionBegin();  // tests
 };
