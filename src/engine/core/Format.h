@@ -15,6 +15,7 @@ namespace engine {
 
 class FormatArg {
 public:
+    FormatArg(bool v) : v_(std::string(v ? "True" : "False")) {}  // as .NET writes them
     FormatArg(int v) : v_(static_cast<int64_t>(v)) {}
     FormatArg(long v) : v_(static_cast<int64_t>(v)) {}
     FormatArg(long long v) : v_(static_cast<int64_t>(v)) {}
@@ -44,7 +45,8 @@ std::string Format(std::string_view pattern, const A&... args) {
     return Format(pattern, std::initializer_list<FormatArg>{FormatArg(args)...});
 }
 
-// One value with a standard numeric format: "" (general), "F<n>", "D<n>", "N<n>".
+// One value with a standard numeric format: "" or "G" (general), "F<n>", "D<n>",
+// "N<n>"; any other format gives the general form.
 std::string FormatNumber(double value, std::string_view format);
 std::string FormatNumber(int64_t value, std::string_view format);
 

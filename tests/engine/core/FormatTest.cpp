@@ -31,6 +31,7 @@ TEST(FormatTest, GeneralForms) {
         {Format("{0:D3}", size_t{7}), "007"},
         {Format("{0}", 18446744073709551615ull), "1.8446744073709552E+19"},
         {Format("{0}", "text"), "text"},
+        {Format("{0}/{1}", true, false), "True/False"},
         {Format("{0:F2}", "text"), "text"},  // strings ignore the format
         {Format("{0}", 2.5), "2.5"},
         {Format("{0}", 3.0), "3"},
