@@ -49,6 +49,30 @@ TEST(JsonWriteTest, StringEscapes) {
     for (const auto& c : cases) EXPECT_EQ(Str(c.in), c.out) << c.out;
 }
 
+TEST(JsonWriteTest, EscapesAnywhereInLongText) {
+    // The writer scans eight bytes at a time and flushes in chunks: move each
+    // kind of character through every position, and past a chunk boundary.
+    const struct {
+        std::string raw, escaped;
+    } kinds[] = {{"\"", "\\\""},      {"\\", "\\\\"},          {"\n", "\\n"},
+                 {"\x01", "\\u0001"}, {"\x1f", "\\u001f"},     {"\x7f", "\\u007f"},
+                 {"~", "~"},          {"\xC3\xA9", "\\u00e9"}, {"\xF0\x9F\x98\x80", "\\ud83d\\ude00"}};
+    for (const auto& k : kinds) {
+        for (size_t at : {0, 1, 5, 7, 8, 9, 15, 16, 17, 23, 239, 240, 241, 250, 255, 256, 600}) {
+            std::string text(at, 'a'), want = "\"" + std::string(at, 'a');
+            text += k.raw + std::string(20, 'b');
+            want += k.escaped + std::string(20, 'b') + "\"";
+            ASSERT_EQ(Str(text), want) << k.escaped << " at " << at;
+        }
+    }
+    std::string many, manyWant = "\"";
+    for (int i = 0; i < 300; ++i) {
+        many += "\xE4\xB8\xAD\t";
+        manyWant += "\\u4e2d\\t";
+    }
+    EXPECT_EQ(Str(many), manyWant + "\"");
+}
+
 TEST(JsonWriteTest, DoubleForms) {
     const struct {
         double in;
@@ -226,7 +250,7 @@ TEST(JsonReadTest, BadTextGivesNull) {
         "",      " ",    "{",     "[1,",    "[1,]",  "[1 2]",       R"({"a":})", "{\"a\" 1}", R"({"a":1,})",
         "{1:2}", "01",   "1.",    ".5",     "-",     "+1",          "1e",        "1e+",       "tru",
         "nul",   "True", "NaN",   "'a'",    "\"abc", "\"a\x01\"",   R"("\x")",   R"("\u12")", R"("\u12G4")",
-        "[1] x", "{}{}", "1e400", "-1e400", "\"\\",  "1000000e302", "0.1e310"};
+        "[1] x", "{}{}", "1e400", "-1e400", "\"\\",  "1000000e303", "0.1e310"};
     for (const char* c : cases) {
         JsonValue v = 1;
         EXPECT_FALSE(Json::TryDeserialize(c, v)) << c;
