@@ -66,6 +66,19 @@ std::string ErrorText(const std::exception& e) {
     return e.what();
 }
 
+// Takes the right to touch the ClientInit record, applies fill, and completes
+// even when fill fails.
+template <class Fill>
+void ClaimAndComplete(Once& done, Fill&& fill) {
+    if (!done.Claim()) return;
+    try {
+        fill();
+    } catch (const std::exception& ex) {
+        Logger::Log("[ERROR] Error filling the ClientInit event: " + ErrorText(ex));
+    }
+    done.Run();
+}
+
 std::string ToLowerAscii(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -289,29 +302,24 @@ void TessalyFill::RequestFillClientInit(std::shared_ptr<ClientInit> evt, Complet
         // From here the platform's answer, the time-out and this thread race
         // for the record: whoever claims `done` first fills and completes it.
         auto answer = [evt, done](std::string id, bool trackingEnabled, std::string /*error*/) {
-            if (!done->Claim()) return;
-            try {
+            ClaimAndComplete(*done, [&] {
                 if (!evt->IsDeviceIdSet()) evt->DeviceId(std::move(id));
                 if (!evt->IsAdvertisingTrackingEnabledSet()) evt->AdvertisingTrackingEnabled(trackingEnabled);
-            } catch (const std::exception& ex) {
-                Logger::Log("[ERROR] Error filling the ClientInit event: " + ErrorText(ex));
-            }
-            done->Run();
+            });
         };
         if (device->RequestAdvertisingIdentifier(answer)) {
             BackgroundTasks::Shared().PostAfter(config.advertisingIdTimeout, [evt, done] {
-                if (!done->Claim()) return;
-                Logger::Log("[WARN ] Advertising identifier request timed out");
-                if (!evt->IsDeviceIdSet()) evt->DeviceId("");
-                done->Run();
+                ClaimAndComplete(*done, [&] {
+                    Logger::Log("[WARN ] Advertising identifier request timed out");
+                    if (!evt->IsDeviceIdSet()) evt->DeviceId("");
+                });
             });
             return;
         }
-        if (done->Claim()) {
+        ClaimAndComplete(*done, [&] {
             Logger::Log("[WARN ] Advertising identifier request is not supported on this platform");
             if (!e.IsDeviceIdSet()) e.DeviceId("");
-            done->Run();
-        }
+        });
     } catch (const std::exception& ex) {
         Logger::Log("[ERROR] Error filling the ClientInit event: " + ErrorText(ex));
         done->Invoke();
