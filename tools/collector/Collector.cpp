@@ -166,6 +166,7 @@ bool Collector::Start() {
     http.set_payload_max_length(config_.maxBodyBytes);
     http.Post("/", [this](const httplib::Request& req, httplib::Response& res) {
         const uint64_t n = ++requests_;
+        Notify();
         const std::string tag = "request " + std::to_string(n) + ": ";
         const Planned failure = NextFailure();
         switch (failure.kind) {
