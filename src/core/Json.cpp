@@ -662,7 +662,7 @@ private:
                 ++p_;
                 return true;
             }
-            if (c == '\\' || c < 0x20) break;
+            if (c == '\\' || c < 0x20 || c >= 0x80) break;
             ++p_;
         }
         s.assign(run, p_);
@@ -673,9 +673,23 @@ private:
                 return true;
             }
             if (c < 0x20) return false;  // raw control characters are not allowed
+            if (c >= 0x80) {
+                // Raw UTF-8 is checked as the writer checks it: bad bytes become U+FFFD,
+                // so what was read writes out and reads back the same.
+                uint32_t cp;
+                const auto* u = reinterpret_cast<const unsigned char*>(p_);
+                const size_t n = DecodeUtf8(u, reinterpret_cast<const unsigned char*>(end_), cp);
+                if (cp == 0xFFFD)
+                    s.append("\xEF\xBF\xBD", 3);
+                else
+                    s.append(p_, n);
+                p_ += n;
+                continue;
+            }
             if (c != '\\') {
                 run = p_;
-                while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20)
+                while (p_ < end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20 &&
+                       static_cast<unsigned char>(*p_) < 0x80)
                     ++p_;
                 s.append(run, p_);
                 continue;

@@ -234,9 +234,10 @@ TEST(JsonReadTest, StringEscapesDecodeToUtf8) {
         {R"("\ud83dx")", "\xEF\xBF\xBDx"},  // lone high surrogate
         {R"("\ud83d\u0041")",
          "\xEF\xBF\xBD"
-         "A"},                                 // high followed by a non-low
-        {R"("\ude00")", "\xEF\xBF\xBD"},       // lone low surrogate
-        {"\"\xE4\xB8\xAD\"", "\xE4\xB8\xAD"},  // raw UTF-8 passes through
+         "A"},                                               // high followed by a non-low
+        {R"("\ude00")", "\xEF\xBF\xBD"},                     // lone low surrogate
+        {"\"\xE4\xB8\xAD\"", "\xE4\xB8\xAD"},                // raw UTF-8 passes through
+        {"\"a\xFF\xE4\xB8\"", "a\xEF\xBF\xBD\xEF\xBF\xBD"},  // bad raw bytes: U+FFFD, as the writer does
     };
     for (const auto& c : cases) {
         JsonValue v = Json::Deserialize(c.text);
