@@ -16,11 +16,11 @@ using namespace engine;
 
 namespace {
 
-const char* kBones[25] = {"head",          "neck",          "spine",        "spine1",     "spine2",
-                          "hips",          "leftShoulder",  "leftArm",      "leftForeArm", "leftHand",
-                          "rightShoulder", "rightArm",      "rightForeArm", "rightHand",  "leftThigh",
-                          "leftShin",      "leftFoot",      "leftToe",      "leftToeEnd", "rightThigh",
-                          "rightShin",     "rightFoot",     "rightToe",     "rightToeEnd", "board"};
+const char* kBones[25] = {"head",          "neck",         "spine",        "spine1",      "spine2",
+                          "hips",          "leftShoulder", "leftArm",      "leftForeArm", "leftHand",
+                          "rightShoulder", "rightArm",     "rightForeArm", "rightHand",   "leftThigh",
+                          "leftShin",      "leftFoot",     "leftToe",      "leftToeEnd",  "rightThigh",
+                          "rightShin",     "rightFoot",    "rightToe",     "rightToeEnd", "board"};
 
 // Every bone keyed at 30 frames per second with position and rotation.
 AnimClip KeyedClip(const std::string& name, float length, bool loop, float phase) {
@@ -53,10 +53,11 @@ std::shared_ptr<AnimatorController> SkaterController() {
     for (const char* f : {"idleState", "lookDirection", "direction", "grindDirection", "speed", "lean"})
         c->AddParameter(f, AnimParamType::Float);
     float phase = 0;
-    for (const char* clip : {"Idle", "Ride", "Crouch", "LookLeft", "LookRight", "ChristAirStart", "ChristAirMiddle",
-                             "ChristAirEnd", "HandPlant", "Grind", "ArmsA", "ArmsB"}) {
+    for (const char* clip : {"Idle", "Ride", "Crouch", "LookLeft", "LookRight", "ChristAirStart",
+                             "ChristAirMiddle", "ChristAirEnd", "HandPlant", "Grind", "ArmsA", "ArmsB"}) {
         std::string n = clip;
-        bool loop = n.find("Start") == std::string::npos && n.find("End") == std::string::npos && n != "HandPlant";
+        bool loop =
+            n.find("Start") == std::string::npos && n.find("End") == std::string::npos && n != "HandPlant";
         c->AddClip(KeyedClip(n, n.find("Middle") != std::string::npos ? 0.5f : 1.0f, loop, phase += 0.7f));
     }
     AnimLayerDef& base = c->AddLayer("Base");
@@ -67,8 +68,14 @@ std::shared_ptr<AnimatorController> SkaterController() {
         ride.AddTransition("Crouch").When("crouch").Duration(0.15f);
         ride.AddTransition("ChristAirStart").When("triggerChristAir").Duration(0.1f);
     }
-    base.AddState("Crouch", "Crouch").AddTransition("Ride").When("crouch", ConditionMode::IfNot).Duration(0.15f);
-    base.AddState("ChristAirStart", "ChristAirStart").AddTransition("ChristAirMiddle").ExitTime(1).Duration(0.05f);
+    base.AddState("Crouch", "Crouch")
+        .AddTransition("Ride")
+        .When("crouch", ConditionMode::IfNot)
+        .Duration(0.15f);
+    base.AddState("ChristAirStart", "ChristAirStart")
+        .AddTransition("ChristAirMiddle")
+        .ExitTime(1)
+        .Duration(0.05f);
     base.AddState("ChristAirMiddle", "ChristAirMiddle")
         .AddTransition("ChristAirEnd")
         .When("trick", ConditionMode::NotEqual, 7)
@@ -81,8 +88,14 @@ std::shared_ptr<AnimatorController> SkaterController() {
     base.AddAnyStateTransition("Idle").When("startGame").Duration(0.1f);
     c->AddLayer("Skater1", 1).AddState("Ride", "Ride");
     AnimLayerDef& arms = c->AddLayer("Arms", 0.5f);
-    arms.AddState("ArmsA", "ArmsA").AddTransition("ArmsB").When("Random", ConditionMode::Equals, 1).Duration(0.3f);
-    arms.AddState("ArmsB", "ArmsB").AddTransition("ArmsA").When("Random", ConditionMode::Equals, 0).Duration(0.3f);
+    arms.AddState("ArmsA", "ArmsA")
+        .AddTransition("ArmsB")
+        .When("Random", ConditionMode::Equals, 1)
+        .Duration(0.3f);
+    arms.AddState("ArmsB", "ArmsB")
+        .AddTransition("ArmsA")
+        .When("Random", ConditionMode::Equals, 0)
+        .Duration(0.3f);
     return c;
 }
 

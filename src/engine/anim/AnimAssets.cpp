@@ -41,8 +41,8 @@ std::string RootLocked(Cache& c) {
 bool PlainName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (char ch : name) {
-        bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' ||
-                  ch == '-' || ch == '.' || ch == ' ';
+        bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                  ch == '_' || ch == '-' || ch == '.' || ch == ' ';
         if (!ok) return false;
     }
     return name.find("..") == std::string_view::npos;
@@ -68,7 +68,8 @@ bool Fail(std::string* error, std::string message) {
     return false;
 }
 
-bool ReadFloat(const JsonValue& obj, std::string_view key, float& out, std::string* error, const std::string& where) {
+bool ReadFloat(const JsonValue& obj, std::string_view key, float& out, std::string* error,
+               const std::string& where) {
     const JsonValue* v = obj.Find(key);
     if (!v) return true;
     if (!v->IsNumber()) return Fail(error, where + ": '" + std::string(key) + "' must be a number");
@@ -76,7 +77,8 @@ bool ReadFloat(const JsonValue& obj, std::string_view key, float& out, std::stri
     return true;
 }
 
-bool ReadBool(const JsonValue& obj, std::string_view key, bool& out, std::string* error, const std::string& where) {
+bool ReadBool(const JsonValue& obj, std::string_view key, bool& out, std::string* error,
+              const std::string& where) {
     const JsonValue* v = obj.Find(key);
     if (!v) return true;
     if (!v->IsBool()) return Fail(error, where + ": '" + std::string(key) + "' must be true or false");
@@ -137,7 +139,8 @@ bool ReadTrack(const std::string& bone, const JsonValue& json, BoneTrack& track,
     if (const JsonValue* eul = json.Find("euler")) {
         const JsonArray* keys = eul->AsArray();
         if (!keys || !track.rotation.empty())
-            return Fail(error, at + ": 'euler' must be a list of [t, x, y, z] degrees, instead of 'rotation'");
+            return Fail(error,
+                        at + ": 'euler' must be a list of [t, x, y, z] degrees, instead of 'rotation'");
         for (const auto& k : *keys) {
             float n[4];
             if (!ReadNumbers(k, 4, n)) return Fail(error, at + ": an euler key is not [t, x, y, z]");
@@ -148,16 +151,21 @@ bool ReadTrack(const std::string& bone, const JsonValue& json, BoneTrack& track,
 }
 
 bool ParseType(const std::string& text, AnimParamType& out) {
-    if (text == "float") out = AnimParamType::Float;
-    else if (text == "int") out = AnimParamType::Int;
-    else if (text == "bool") out = AnimParamType::Bool;
-    else if (text == "trigger") out = AnimParamType::Trigger;
-    else return false;
+    if (text == "float")
+        out = AnimParamType::Float;
+    else if (text == "int")
+        out = AnimParamType::Int;
+    else if (text == "bool")
+        out = AnimParamType::Bool;
+    else if (text == "trigger")
+        out = AnimParamType::Trigger;
+    else
+        return false;
     return true;
 }
 
-bool ParseCondition(const JsonValue& json, const AnimatorController& c, AnimCondition& out, std::string* error,
-                    const std::string& where) {
+bool ParseCondition(const JsonValue& json, const AnimatorController& c, AnimCondition& out,
+                    std::string* error, const std::string& where) {
     if (!json.IsObject()) return Fail(error, where + ": a condition must be an object");
     if (!ReadString(json, "parameter", out.param, error, where, true)) return false;
     int p = c.FindParameter(out.param);
@@ -167,32 +175,41 @@ bool ParseCondition(const JsonValue& json, const AnimatorController& c, AnimCond
     if (!ReadString(json, "op", op, error, where)) return false;
     const JsonValue* value = json.Find("value");
     if (type == AnimParamType::Trigger) {
-        if (!op.empty() && op != "if") return Fail(error, where + ": trigger '" + out.param + "' takes no comparison");
+        if (!op.empty() && op != "if")
+            return Fail(error, where + ": trigger '" + out.param + "' takes no comparison");
         out.mode = ConditionMode::If;
         return true;
     }
     if (type == AnimParamType::Bool) {
         bool want = true;
-        if (value && !value->IsBool()) return Fail(error, where + ": bool '" + out.param + "' compares to true/false");
+        if (value && !value->IsBool())
+            return Fail(error, where + ": bool '" + out.param + "' compares to true/false");
         if (value) want = value->AsBool();
-        if (op == "ifNot" || op == "!=") want = !want;
+        if (op == "ifNot" || op == "!=")
+            want = !want;
         else if (!op.empty() && op != "if" && op != "==")
             return Fail(error, where + ": bool '" + out.param + "' allows only == and !=");
         out.mode = want ? ConditionMode::If : ConditionMode::IfNot;
         return true;
     }
-    if (!value || !value->IsNumber()) return Fail(error, where + ": '" + out.param + "' needs a numeric 'value'");
+    if (!value || !value->IsNumber())
+        return Fail(error, where + ": '" + out.param + "' needs a numeric 'value'");
     out.threshold = static_cast<float>(value->AsDouble());
-    if (op == ">") out.mode = ConditionMode::Greater;
-    else if (op == "<") out.mode = ConditionMode::Less;
-    else if (type == AnimParamType::Int && (op == "==" || op.empty())) out.mode = ConditionMode::Equals;
-    else if (type == AnimParamType::Int && op == "!=") out.mode = ConditionMode::NotEqual;
-    else return Fail(error, where + ": operator '" + op + "' does not apply to '" + out.param + "'");
+    if (op == ">")
+        out.mode = ConditionMode::Greater;
+    else if (op == "<")
+        out.mode = ConditionMode::Less;
+    else if (type == AnimParamType::Int && (op == "==" || op.empty()))
+        out.mode = ConditionMode::Equals;
+    else if (type == AnimParamType::Int && op == "!=")
+        out.mode = ConditionMode::NotEqual;
+    else
+        return Fail(error, where + ": operator '" + op + "' does not apply to '" + out.param + "'");
     return true;
 }
 
-bool ParseTransition(const JsonValue& json, const AnimatorController& c, AnimTransitionDef& out, std::string* error,
-                     const std::string& where) {
+bool ParseTransition(const JsonValue& json, const AnimatorController& c, AnimTransitionDef& out,
+                     std::string* error, const std::string& where) {
     if (!json.IsObject()) return Fail(error, where + ": a transition must be an object");
     if (!ReadString(json, "to", out.to, error, where, true)) return false;
     std::string at = where + " -> '" + out.to + "'";
@@ -209,7 +226,8 @@ bool ParseTransition(const JsonValue& json, const AnimatorController& c, AnimTra
         out.hasExitTime = true;
         if (!ReadFloat(json, "exitTime", out.exitTime, error, at)) return false;
     }
-    return ReadFloat(json, "duration", out.duration, error, at) && ReadFloat(json, "offset", out.offset, error, at) &&
+    return ReadFloat(json, "duration", out.duration, error, at) &&
+           ReadFloat(json, "offset", out.offset, error, at) &&
            ReadBool(json, "canTransitionToSelf", out.canTransitionToSelf, error, at);
 }
 
@@ -230,7 +248,8 @@ bool ParseState(const JsonValue& json, const AnimatorController& c, AnimStateDef
             BlendChild child;
             if (!ch.IsObject() || !ReadString(ch, "clip", child.clip, error, at, true) ||
                 !ReadFloat(ch, "threshold", child.threshold, error, at))
-                return error && !error->empty() ? false : Fail(error, at + ": a blend child must be an object");
+                return error && !error->empty() ? false
+                                                : Fail(error, at + ": a blend child must be an object");
             out.blend.push_back(std::move(child));
         }
     }
@@ -252,14 +271,16 @@ bool AnimAssets::ParseClip(const JsonValue& json, AnimClip& out, std::string* er
     if (!ReadString(json, "name", out.name, error, "clip", true)) return false;
     std::string at = "clip '" + out.name + "'";
     bool haveLength = json.Find("length") != nullptr;
-    if (!ReadFloat(json, "length", out.length, error, at) || !ReadBool(json, "loop", out.loop, error, at)) return false;
+    if (!ReadFloat(json, "length", out.length, error, at) || !ReadBool(json, "loop", out.loop, error, at))
+        return false;
     if (const JsonValue* events = json.Find("events")) {
         const JsonArray* list = events->AsArray();
         if (!list) return Fail(error, at + ": 'events' must be a list");
         for (const auto& ej : *list) {
             ClipEvent e;
             if (!ej.IsObject()) return Fail(error, at + ": an event must be an object");
-            if (!ReadFloat(ej, "time", e.time, error, at) || !ReadString(ej, "function", e.function, error, at, true) ||
+            if (!ReadFloat(ej, "time", e.time, error, at) ||
+                !ReadString(ej, "function", e.function, error, at, true) ||
                 !ReadString(ej, "string", e.stringParameter, error, at) ||
                 !ReadFloat(ej, "float", e.floatParameter, error, at))
                 return false;
@@ -311,11 +332,15 @@ std::shared_ptr<AnimatorController> AnimAssets::ParseController(std::string_view
             if (!pj.IsObject() || !ReadString(pj, "name", p.name, &err, "parameter", true) ||
                 !ReadString(pj, "type", type, &err, "parameter '" + p.name + "'", true))
                 return fail(err.empty() ? "a parameter must be an object" : err);
-            if (!ParseType(type, p.type)) return fail("parameter '" + p.name + "' has unknown type '" + type + "'");
+            if (!ParseType(type, p.type))
+                return fail("parameter '" + p.name + "' has unknown type '" + type + "'");
             if (const JsonValue* d = pj.Find("default")) {
-                if (d->IsBool()) p.defaultValue = d->AsBool() ? 1.0f : 0.0f;
-                else if (d->IsNumber()) p.defaultValue = static_cast<float>(d->AsDouble());
-                else return fail("parameter '" + p.name + "': 'default' must be a number or bool");
+                if (d->IsBool())
+                    p.defaultValue = d->AsBool() ? 1.0f : 0.0f;
+                else if (d->IsNumber())
+                    p.defaultValue = static_cast<float>(d->AsDouble());
+                else
+                    return fail("parameter '" + p.name + "': 'default' must be a number or bool");
             }
             if (c->FindParameter(p.name) >= 0) return fail("duplicate parameter '" + p.name + "'");
             c->parameters.push_back(std::move(p));
@@ -374,7 +399,8 @@ std::shared_ptr<AnimatorController> AnimAssets::ParseController(std::string_view
             if (!list) return fail(at + ": 'anyState' must be a list");
             for (const auto& tj : *list) {
                 layer.anyState.push_back({});
-                if (!ParseTransition(tj, *c, layer.anyState.back(), &err, at + " any state")) return fail(err);
+                if (!ParseTransition(tj, *c, layer.anyState.back(), &err, at + " any state"))
+                    return fail(err);
             }
         }
     }
@@ -436,8 +462,10 @@ std::shared_ptr<const AnimClip> AnimAssets::LoadClip(std::string_view name) {
     }
     auto clip = std::make_shared<AnimClip>();
     JsonValue json;
-    if (!Json::TryDeserialize(text, json)) error = "not JSON";
-    else ParseClip(json, *clip, &error);
+    if (!Json::TryDeserialize(text, json))
+        error = "not JSON";
+    else
+        ParseClip(json, *clip, &error);
     if (error.empty() && clip->name != name) error = "its name is '" + clip->name + "'";
     if (!error.empty()) {
         Log::Error("AnimAssets: " + path + ": " + error);

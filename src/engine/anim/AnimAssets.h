@@ -28,7 +28,8 @@ public:
     // does not hold; with loadMissingClips they come from <root>/Anim/, else
     // they are an error. The result is finalized.
     static std::shared_ptr<AnimatorController> ParseController(std::string_view json, std::string name,
-                                                               std::string* error, bool loadMissingClips = true);
+                                                               std::string* error,
+                                                               bool loadMissingClips = true);
     static bool ParseClip(const Vantor::Core::JsonValue& json, AnimClip& out, std::string* error);
 };
 

@@ -12,10 +12,14 @@ bool Fail(std::string* error, std::string message) {
 
 bool ModeFits(AnimParamType type, ConditionMode mode) {
     switch (type) {
-        case AnimParamType::Trigger: return mode == ConditionMode::If;
-        case AnimParamType::Bool: return mode == ConditionMode::If || mode == ConditionMode::IfNot;
-        case AnimParamType::Int: return mode != ConditionMode::If && mode != ConditionMode::IfNot;
-        case AnimParamType::Float: return mode == ConditionMode::Greater || mode == ConditionMode::Less;
+        case AnimParamType::Trigger:
+            return mode == ConditionMode::If;
+        case AnimParamType::Bool:
+            return mode == ConditionMode::If || mode == ConditionMode::IfNot;
+        case AnimParamType::Int:
+            return mode != ConditionMode::If && mode != ConditionMode::IfNot;
+        case AnimParamType::Float:
+            return mode == ConditionMode::Greater || mode == ConditionMode::Less;
     }
     return false;
 }
@@ -72,7 +76,8 @@ int AnimLayerDef::FindState(std::string_view state) const {
     return -1;
 }
 
-AnimatorController& AnimatorController::AddParameter(std::string param, AnimParamType type, float defaultValue) {
+AnimatorController& AnimatorController::AddParameter(std::string param, AnimParamType type,
+                                                     float defaultValue) {
     parameters.push_back({std::move(param), type, defaultValue});
     finalized_ = false;
     return *this;
@@ -155,7 +160,8 @@ bool AnimatorController::Finalize(std::string* error) {
         if (layer.states.empty()) continue;
         layer.defaultIndex = layer.defaultState.empty() ? 0 : layer.FindState(layer.defaultState);
         if (layer.defaultIndex < 0)
-            return Fail(error, "layer '" + layer.name + "' starts in unknown state '" + layer.defaultState + "'");
+            return Fail(error,
+                        "layer '" + layer.name + "' starts in unknown state '" + layer.defaultState + "'");
         for (auto& state : layer.states) {
             if (state.IsBlend()) {
                 state.blendParamIndex = FindParameter(state.blendParam);
@@ -164,12 +170,14 @@ bool AnimatorController::Finalize(std::string* error) {
                     parameters[static_cast<size_t>(state.blendParamIndex)].type == AnimParamType::Bool)
                     return Fail(error, "blend state '" + state.name + "' needs a float parameter, not '" +
                                            state.blendParam + "'");
-                std::stable_sort(state.blend.begin(), state.blend.end(),
-                                 [](const BlendChild& a, const BlendChild& b) { return a.threshold < b.threshold; });
+                std::stable_sort(
+                    state.blend.begin(), state.blend.end(),
+                    [](const BlendChild& a, const BlendChild& b) { return a.threshold < b.threshold; });
                 for (auto& child : state.blend) {
                     child.clipIndex = FindClip(child.clip);
                     if (child.clipIndex < 0)
-                        return Fail(error, "state '" + state.name + "' blends unknown clip '" + child.clip + "'");
+                        return Fail(error,
+                                    "state '" + state.name + "' blends unknown clip '" + child.clip + "'");
                 }
             } else if (!state.clip.empty()) {
                 state.clipIndex = FindClip(state.clip);

@@ -40,9 +40,9 @@ struct AnimTransitionDef {
     std::string to;
     std::vector<AnimCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;     // normalised time of the source state
-    float duration = 0.1f;  // cross-fade length in seconds
-    float offset = 0;       // normalised start time of the destination
+    float exitTime = 1;                // normalised time of the source state
+    float duration = 0.1f;             // cross-fade length in seconds
+    float offset = 0;                  // normalised start time of the destination
     bool canTransitionToSelf = false;  // any-state transitions only
     int toIndex = -1;                  // resolved by Finalize
 
@@ -60,9 +60,9 @@ struct BlendChild {
 
 struct AnimStateDef {
     std::string name;
-    std::string clip;                 // a single-clip state (empty: holds for 1 s, no motion) ...
-    std::string blendParam;           // ... or a 1D blend of children by this float
-    std::vector<BlendChild> blend;    // sorted by threshold in Finalize
+    std::string clip;               // a single-clip state (empty: holds for 1 s, no motion) ...
+    std::string blendParam;         // ... or a 1D blend of children by this float
+    std::vector<BlendChild> blend;  // sorted by threshold in Finalize
     float speed = 1;
     std::vector<AnimTransitionDef> transitions;
     int clipIndex = -1;

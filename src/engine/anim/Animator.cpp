@@ -10,7 +10,9 @@ namespace engine {
 Animator::Animator(std::shared_ptr<const AnimatorController> controller)
     : AnimatorInstance(std::move(controller)) {}
 
-Animator::Animator(std::string_view controllerAsset) { SetController(controllerAsset); }
+Animator::Animator(std::string_view controllerAsset) {
+    SetController(controllerAsset);
+}
 
 void Animator::Tick(float deltaTime) {
     Update(deltaTime);
@@ -29,9 +31,13 @@ void Animator::OnEnable() {
     });
 }
 
-void Animator::OnDisable() { RemoveHook(); }
+void Animator::OnDisable() {
+    RemoveHook();
+}
 
-void Animator::OnDestroy() { RemoveHook(); }
+void Animator::OnDestroy() {
+    RemoveHook();
+}
 
 void Animator::RemoveHook() {
     if (hookScene_ && hookId_) hookScene_->RemoveHook(hookId_);
@@ -46,7 +52,8 @@ void Animator::DeliverEvent(const AnimationEvent& e) {
     for (const auto& c : gameObject()->components())
         if (c->alive() && dynamic_cast<AnimationReceiver*>(c.get())) receivers.emplace_back(c.get());
     for (auto& r : receivers)
-        if (Component* c = r.get(); c && c->enabled()) dynamic_cast<AnimationReceiver*>(c)->OnAnimationEvent(e);
+        if (Component* c = r.get(); c && c->enabled())
+            dynamic_cast<AnimationReceiver*>(c)->OnAnimationEvent(e);
 }
 
 void Animator::DeliverStateEnter(int layer, const std::string& state) {

@@ -13,7 +13,8 @@ namespace {
 
 const std::string kEmpty;
 constexpr int kMaxEventPasses = 16;
-constexpr double kEventSlack = 1e-5;  // seconds of clip time  // a huge frame jump does not replay a looping clip's events forever
+constexpr double kEventSlack =
+    1e-5;  // seconds of clip time  // a huge frame jump does not replay a looping clip's events forever
 
 std::string Number(float v) {
     if (v == std::floor(v) && std::fabs(v) < 1e9f) return std::to_string(static_cast<long long>(v));
@@ -50,18 +51,30 @@ void CollectByName(Transform& t, std::unordered_map<std::string_view, Transform*
 
 const char* ToString(AnimatorCall::Kind kind) {
     switch (kind) {
-        case AnimatorCall::Kind::SetController: return "SetController";
-        case AnimatorCall::Kind::SetTrigger: return "SetTrigger";
-        case AnimatorCall::Kind::ResetTrigger: return "ResetTrigger";
-        case AnimatorCall::Kind::SetBool: return "SetBool";
-        case AnimatorCall::Kind::SetInteger: return "SetInteger";
-        case AnimatorCall::Kind::SetFloat: return "SetFloat";
-        case AnimatorCall::Kind::SetLayerWeight: return "SetLayerWeight";
-        case AnimatorCall::Kind::SetSpeed: return "SetSpeed";
-        case AnimatorCall::Kind::Play: return "Play";
-        case AnimatorCall::Kind::CrossFade: return "CrossFade";
-        case AnimatorCall::Kind::StateEntered: return "StateEntered";
-        case AnimatorCall::Kind::Event: return "Event";
+        case AnimatorCall::Kind::SetController:
+            return "SetController";
+        case AnimatorCall::Kind::SetTrigger:
+            return "SetTrigger";
+        case AnimatorCall::Kind::ResetTrigger:
+            return "ResetTrigger";
+        case AnimatorCall::Kind::SetBool:
+            return "SetBool";
+        case AnimatorCall::Kind::SetInteger:
+            return "SetInteger";
+        case AnimatorCall::Kind::SetFloat:
+            return "SetFloat";
+        case AnimatorCall::Kind::SetLayerWeight:
+            return "SetLayerWeight";
+        case AnimatorCall::Kind::SetSpeed:
+            return "SetSpeed";
+        case AnimatorCall::Kind::Play:
+            return "Play";
+        case AnimatorCall::Kind::CrossFade:
+            return "CrossFade";
+        case AnimatorCall::Kind::StateEntered:
+            return "StateEntered";
+        case AnimatorCall::Kind::Event:
+            return "Event";
     }
     return "?";
 }
@@ -71,16 +84,23 @@ std::string AnimatorCall::ToString() const {
     switch (kind) {
         case Kind::SetTrigger:
         case Kind::ResetTrigger:
-        case Kind::SetController: return s + " " + name;
-        case Kind::SetBool: return s + " " + name + (value != 0 ? " true" : " false");
+        case Kind::SetController:
+            return s + " " + name;
+        case Kind::SetBool:
+            return s + " " + name + (value != 0 ? " true" : " false");
         case Kind::SetInteger:
-        case Kind::SetFloat: return s + " " + name + " " + Number(value);
-        case Kind::SetLayerWeight: return s + " " + std::to_string(layer) + " " + Number(value);
-        case Kind::SetSpeed: return s + " " + Number(value);
+        case Kind::SetFloat:
+            return s + " " + name + " " + Number(value);
+        case Kind::SetLayerWeight:
+            return s + " " + std::to_string(layer) + " " + Number(value);
+        case Kind::SetSpeed:
+            return s + " " + Number(value);
         case Kind::Play:
-        case Kind::CrossFade: return s + " " + name + " " + std::to_string(layer) + " " + Number(value);
+        case Kind::CrossFade:
+            return s + " " + name + " " + std::to_string(layer) + " " + Number(value);
         case Kind::StateEntered:
-        case Kind::Event: return s + " " + std::to_string(layer) + " " + name;
+        case Kind::Event:
+            return s + " " + std::to_string(layer) + " " + name;
     }
     return s;
 }
@@ -163,7 +183,8 @@ void AnimatorInstance::Warn(std::string_view key, const std::string& message) {
     if (warned_.emplace(key).second) Log::Warning("Animator: " + message);
 }
 
-AnimatorInstance::Param* AnimatorInstance::FindParam(std::string_view name, AnimParamType type, const char* what) {
+AnimatorInstance::Param* AnimatorInstance::FindParam(std::string_view name, AnimParamType type,
+                                                     const char* what) {
     auto it = paramIndex_.find(name);
     if (it == paramIndex_.end()) {
         if (controller_) Warn(name, "parameter '" + std::string(name) + "' does not exist");
@@ -250,7 +271,9 @@ bool AnimatorInstance::IsTriggerSet(std::string_view name) const {
     return p && p->type == AnimParamType::Trigger && p->b;
 }
 
-bool AnimatorInstance::HasParameter(std::string_view name) const { return FindParamConst(name) != nullptr; }
+bool AnimatorInstance::HasParameter(std::string_view name) const {
+    return FindParamConst(name) != nullptr;
+}
 
 // ---- layers and speed ---------------------------------------------------------
 
@@ -334,7 +357,8 @@ int AnimatorInstance::ResolveLayer(std::string_view state, int layer, int* state
     *stateIndex = -1;
     if (!controller_) return -1;
     if (layer >= 0) {
-        if (layer < layerCount()) *stateIndex = controller_->layers[static_cast<size_t>(layer)].FindState(state);
+        if (layer < layerCount())
+            *stateIndex = controller_->layers[static_cast<size_t>(layer)].FindState(state);
     } else {
         for (int i = 0; i < layerCount() && *stateIndex < 0; ++i) {
             *stateIndex = controller_->layers[static_cast<size_t>(i)].FindState(state);
@@ -363,7 +387,8 @@ bool AnimatorInstance::Play(std::string_view state, int layer, float normalizedT
     return true;
 }
 
-bool AnimatorInstance::CrossFade(std::string_view state, float transitionLength, int layer, float normalizedTime) {
+bool AnimatorInstance::CrossFade(std::string_view state, float transitionLength, int layer,
+                                 float normalizedTime) {
     int index;
     int resolved = ResolveLayer(state, layer, &index, "CrossFade");
     Record(AnimatorCall::Kind::CrossFade, state, transitionLength, resolved);
@@ -377,12 +402,14 @@ bool AnimatorInstance::CrossFade(std::string_view state, float transitionLength,
     return true;
 }
 
-bool AnimatorInstance::CrossFadeInFixedTime(std::string_view state, float seconds, int layer, float normalizedTime) {
+bool AnimatorInstance::CrossFadeInFixedTime(std::string_view state, float seconds, int layer,
+                                            float normalizedTime) {
     int index;
     int resolved = ResolveLayer(state, layer, &index, "CrossFade");
     Record(AnimatorCall::Kind::CrossFade, state, seconds, resolved);
     if (resolved < 0) return false;
-    StartTransition(resolved, index, std::max(0.0f, seconds), std::isfinite(normalizedTime) ? normalizedTime : 0.0f);
+    StartTransition(resolved, index, std::max(0.0f, seconds),
+                    std::isfinite(normalizedTime) ? normalizedTime : 0.0f);
     if (!updating_) Flush();
     return true;
 }
@@ -450,7 +477,8 @@ void AnimatorInstance::Advance(int layer, Playing& p, float deltaTime, bool even
 
 void AnimatorInstance::FireEvents(int layer, int state, int clip, double from, double to, bool inclusive) {
     const AnimClip& c = controller_->clips[static_cast<size_t>(clip)];
-    const auto& list = hasOwnEvents_[static_cast<size_t>(clip)] ? ownEvents_[static_cast<size_t>(clip)] : c.events;
+    const auto& list =
+        hasOwnEvents_[static_cast<size_t>(clip)] ? ownEvents_[static_cast<size_t>(clip)] : c.events;
     if (list.empty()) return;
     auto fire = [&](const ClipEvent& e) {
         AnimationEvent ev;
@@ -493,12 +521,24 @@ bool AnimatorInstance::ConditionsHold(const AnimTransitionDef& t, const Playing&
         const Param& p = params_[static_cast<size_t>(c.paramIndex)];
         bool ok = false;
         switch (c.mode) {
-            case ConditionMode::If: ok = p.b; break;
-            case ConditionMode::IfNot: ok = !p.b; break;
-            case ConditionMode::Equals: ok = p.i == static_cast<int>(c.threshold); break;
-            case ConditionMode::NotEqual: ok = p.i != static_cast<int>(c.threshold); break;
-            case ConditionMode::Greater: ok = p.type == AnimParamType::Int ? p.i > c.threshold : p.f > c.threshold; break;
-            case ConditionMode::Less: ok = p.type == AnimParamType::Int ? p.i < c.threshold : p.f < c.threshold; break;
+            case ConditionMode::If:
+                ok = p.b;
+                break;
+            case ConditionMode::IfNot:
+                ok = !p.b;
+                break;
+            case ConditionMode::Equals:
+                ok = p.i == static_cast<int>(c.threshold);
+                break;
+            case ConditionMode::NotEqual:
+                ok = p.i != static_cast<int>(c.threshold);
+                break;
+            case ConditionMode::Greater:
+                ok = p.type == AnimParamType::Int ? p.i > c.threshold : p.f > c.threshold;
+                break;
+            case ConditionMode::Less:
+                ok = p.type == AnimParamType::Int ? p.i < c.threshold : p.f < c.threshold;
+                break;
         }
         if (!ok) return false;
     }
@@ -679,7 +719,8 @@ void AnimatorInstance::RebuildBinding() {
             for (const auto& t : clip.tracks) bones.push_back(skeleton_.Add(t.bone));
             clipBones_.push_back(std::move(bones));
         }
-    for (const auto& [name, rest] : boundRest_) skeleton_.SetRest(skeleton_.IndexOf(name), rest.first, rest.second);
+    for (const auto& [name, rest] : boundRest_)
+        skeleton_.SetRest(skeleton_.IndexOf(name), rest.first, rest.second);
     size_t n = skeleton_.size();
     layerPos_.assign(n, Vector3::zero());
     layerRot_.assign(n, Quaternion::identity());
@@ -755,8 +796,8 @@ void AnimatorInstance::EvaluatePose() {
                 pose_.positions[b] =
                     Vector3::Lerp(pose_.positions[b], layerPos_[b], l.weight * std::min(1.0f, coverPos_[b]));
             if (coverRot_[b] > 0)
-                pose_.rotations[b] =
-                    Quaternion::Slerp(pose_.rotations[b], layerRot_[b], l.weight * std::min(1.0f, coverRot_[b]));
+                pose_.rotations[b] = Quaternion::Slerp(pose_.rotations[b], layerRot_[b],
+                                                       l.weight * std::min(1.0f, coverRot_[b]));
         }
     }
 }

@@ -51,7 +51,7 @@ struct AnimatorCall {
     std::string name;  // parameter, state, event function or controller
     float value = 0;   // new value, weight, speed, transition length
     int layer = -1;
-    double time = 0;   // animator time when the call was made
+    double time = 0;  // animator time when the call was made
     // "SetTrigger dropIn", "SetInteger trick 7", "StateEntered 0 Crouch", ...
     std::string ToString() const;
 };
@@ -106,7 +106,8 @@ public:
     // Cross-fades to a state; the fade lasts transitionLength times the length
     // of the state playing now.
     bool CrossFade(std::string_view state, float transitionLength, int layer = -1, float normalizedTime = 0);
-    bool CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1, float normalizedTime = 0);
+    bool CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1,
+                              float normalizedTime = 0);
 
     // Advances every layer by deltaTime (times the speeds), fires the events
     // passed, takes at most one transition per layer and evaluates the pose.

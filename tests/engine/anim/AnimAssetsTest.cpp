@@ -89,7 +89,8 @@ TEST_F(AssetsFixture, ControllerFileLoadsAndRuns) {
 
     a.Update(0.5f);
     EXPECT_NEAR(a.pose().positions[a.FindBone("hips")].y, 1.5f, 1e-4);
-    EXPECT_NEAR(Quaternion::Angle(a.pose().rotations[a.FindBone("hips")], Quaternion::Euler(0, 45, 0)), 0, 0.01f);
+    EXPECT_NEAR(Quaternion::Angle(a.pose().rotations[a.FindBone("hips")], Quaternion::Euler(0, 45, 0)), 0,
+                0.01f);
 
     // Int condition into a blend, then a bool condition out of it.
     a.SetInteger("trick", 4);
@@ -172,7 +173,8 @@ TEST_F(AssetsFixture, MalformedControllersNameTheirFault) {
         EXPECT_EQ(AnimAssets::ParseController(k.json, "T", &error, false), nullptr) << k.json;
         EXPECT_NE(error.find(k.fault), std::string::npos) << "got: " << error << "\nfor: " << k.json;
     }
-    Write("AnimController/Broken.json", R"({"layers": [{"name": "L", "states": [{"name": "S", "clip": "Gone"}]}]})");
+    Write("AnimController/Broken.json",
+          R"({"layers": [{"name": "L", "states": [{"name": "S", "clip": "Gone"}]}]})");
     LogCapture log;
     EXPECT_EQ(AnimAssets::LoadController("Broken"), nullptr);
     EXPECT_TRUE(log.Contains("Broken.json"));

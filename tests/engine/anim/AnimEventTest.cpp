@@ -16,7 +16,10 @@ struct EventFixture : ::testing::Test {
     std::vector<std::string> fired;  // "function@clipTime"
 
     void SetUp() override {
-        controller->AddClip("HandPlant", 1.0f).AddEvent(0.5f, "Mid").AddEvent(1.0f, "HandPlantFinished").AddEvent(0, "Begin");
+        controller->AddClip("HandPlant", 1.0f)
+            .AddEvent(0.5f, "Mid")
+            .AddEvent(1.0f, "HandPlantFinished")
+            .AddEvent(0, "Begin");
         controller->AddClip("Roll", 0.5f, true).AddEvent(0.25f, "Step");
         controller->AddClip("Machine_EnterScene", 2.0f);
         controller->AddClip("Other", 1.0f).AddEvent(0.5f, "OtherMid");

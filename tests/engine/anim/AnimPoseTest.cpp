@@ -89,7 +89,8 @@ TEST_F(PoseFixture, LayerWeightBlendsOverTheLayersBelowOnlyWhereItKeys) {
     a.SetLayerWeight(1, 1);
     a.Update(0);
     ExpectNear(Hips(a), {2, 0, 0}, "all of it");
-    EXPECT_EQ(a.pose().rotations[a.FindBone("spine")], spineBefore) << "the upper layer does not key the spine";
+    EXPECT_EQ(a.pose().rotations[a.FindBone("spine")], spineBefore)
+        << "the upper layer does not key the spine";
 }
 
 TEST_F(PoseFixture, ApplyPoseWritesNamedChildTransformsAndKeepsRestElsewhere) {
@@ -110,7 +111,8 @@ TEST_F(PoseFixture, ApplyPoseWritesNamedChildTransformsAndKeepsRestElsewhere) {
     a.ApplyPose(root->transform());
     EXPECT_EQ(a.BoundBoneCount(), 3u);
     ExpectNear(hips->transform().localPosition(), {0, 1, 0}, "hips keyed at 0.5 s");
-    EXPECT_NEAR(Quaternion::Angle(spine->transform().localRotation(), Quaternion::Euler(10, 0, 0)), 0.0f, 0.01f);
+    EXPECT_NEAR(Quaternion::Angle(spine->transform().localRotation(), Quaternion::Euler(10, 0, 0)), 0.0f,
+                0.01f);
     ExpectNear(head->transform().localPosition(), {0, 0.5f, 0}, "an unkeyed bone keeps its placement");
 
     // Layers that key nothing leave the rest pose taken from the hierarchy.

@@ -27,7 +27,10 @@ inline std::shared_ptr<engine::AnimatorController> TrickController() {
     c->AddClip("LeanRight", 2.0f, true);
     AnimLayerDef& base = c->AddLayer("Base");
     base.AddState("Idle", "Idle").AddTransition("ChristAirStart").When("triggerChristAir").Duration(0);
-    base.AddState("ChristAirStart", "ChristAirStart").AddTransition("ChristAirMiddle").ExitTime(1).Duration(0);
+    base.AddState("ChristAirStart", "ChristAirStart")
+        .AddTransition("ChristAirMiddle")
+        .ExitTime(1)
+        .Duration(0);
     base.AddState("ChristAirMiddle", "ChristAirMiddle")
         .AddTransition("ChristAirEnd")
         .When("held", ConditionMode::IfNot)

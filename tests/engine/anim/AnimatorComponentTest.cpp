@@ -58,7 +58,8 @@ TEST_F(SceneFixture, AdvancesInTheAnimationPhaseAndWritesThePose) {
     driver->anim = anim;
     Frames(30);
     EXPECT_NEAR(anim->time(), 0.5, 1e-6);
-    EXPECT_NEAR(board->transform().localPosition().x, 0.5f, 1e-4) << "pose written to the child named 'board'";
+    EXPECT_NEAR(board->transform().localPosition().x, 0.5f, 1e-4)
+        << "pose written to the child named 'board'";
 
     driver->fire = true;
     Frames(1);

@@ -187,7 +187,8 @@ TEST(AnimatorStates, SpeedScalesTimeAndZeroHoldsAStillPose) {
 TEST(AnimatorStates, BlendReportsItsHeavierClip) {
     AnimatorInstance a(TrickController());
     a.Play("Lean");
-    for (auto [v, clip] : {std::pair{-1.0f, "LeanLeft"}, {-0.2f, "LeanLeft"}, {0.2f, "LeanRight"}, {5.0f, "LeanRight"}}) {
+    for (auto [v, clip] :
+         {std::pair{-1.0f, "LeanLeft"}, {-0.2f, "LeanLeft"}, {0.2f, "LeanRight"}, {5.0f, "LeanRight"}}) {
         a.SetFloat("lookDirection", v);
         a.Update(0);
         EXPECT_EQ(a.GetCurrentClipName(), clip) << v;
