@@ -107,14 +107,14 @@ const std::vector<std::pair<Ref<Component>, TriggerListener2D*>>& Collider2D::Li
         if (!o) return k;
         k.object = o;
         k.count = o->components().size();
-        k.last = k.count ? o->components().back().get() : nullptr;
+        if (k.count) k.last = Ref<Component>(o->components().back().get());
         return k;
     };
     const GameObject* own = gameObject();
     Rigidbody2D* rb = body_.get();
     const GameObject* bodyObject = rb && rb->gameObject() != own ? rb->gameObject() : nullptr;
     ListenerKey keys[2] = {keyOf(own), keyOf(bodyObject)};
-    if (listenersValid_ && keys[0] == listenerKey_[0] && keys[1] == listenerKey_[1]) return listeners_;
+    if (listenersValid_ && keys[0].Matches(listenerKey_[0]) && keys[1].Matches(listenerKey_[1])) return listeners_;
     listeners_.clear();
     for (const GameObject* o : {own, bodyObject}) {
         if (!o) continue;

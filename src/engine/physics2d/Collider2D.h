@@ -90,11 +90,15 @@ private:
     const Transform* placementStop_ = nullptr;
     Vector3 stopScale_;
 
+    // The cache holds while the object's component list keeps its length and
+    // its last (still living) component.
     struct ListenerKey {
         const void* object = nullptr;
         size_t count = 0;
-        const void* last = nullptr;
-        bool operator==(const ListenerKey&) const = default;
+        Ref<Component> last;
+        bool Matches(const ListenerKey& o) const {
+            return object == o.object && count == o.count && last.get() == o.last.get();
+        }
     };
     std::vector<std::pair<Ref<Component>, TriggerListener2D*>> listeners_;
     ListenerKey listenerKey_[2];

@@ -477,7 +477,10 @@ void Physics2DWorld::EndPairsOf(Collider2D* c) {
             if (e.kind != EventKind::Exit) e.cancelled = true;
         }
         if (!enterPending) {
-            events_.push_back({EventKind::Exit, p.a, p.b});
+            TriggerEvent e{EventKind::Exit, p.a, p.b};
+            e.rawA = p.a.get() ? p.a.get() : (p.a.raw() == c ? c : nullptr);
+            e.rawB = p.b.get() ? p.b.get() : (p.b.raw() == c ? c : nullptr);
+            events_.push_back(std::move(e));
             any = true;
         }
         it = pairs_.erase(it);
@@ -491,8 +494,10 @@ void Physics2DWorld::DrainEvents() {
     for (eventCursor_ = 0; eventCursor_ < events_.size(); ++eventCursor_) {
         TriggerEvent e = events_[eventCursor_];  // callbacks may queue more
         if (e.cancelled) continue;
-        Send(e.kind, e.a.get(), e.b.get());
-        if (!events_[eventCursor_].cancelled) Send(e.kind, e.b.get(), e.a.get());
+        Collider2D* a = e.a.get() ? e.a.get() : e.rawA;
+        Collider2D* b = e.b.get() ? e.b.get() : e.rawB;
+        Send(e.kind, a, b);
+        if (!events_[eventCursor_].cancelled) Send(e.kind, b, a);
     }
     events_.clear();
     eventCursor_ = 0;
@@ -506,7 +511,7 @@ void Physics2DWorld::Send(EventKind kind, Collider2D* self, Collider2D* other) {
     if (kind != EventKind::Exit && (!self->registered_ || !other->registered_)) return;
     sendScratch_ = self->Listeners();
     for (auto& [owner, sink] : sendScratch_) {
-        if (!owner || !other->alive()) continue;
+        if (!owner) continue;
         switch (kind) {
             case EventKind::Enter: sink->OnTriggerEnter2D(other); break;
             case EventKind::Stay: sink->OnTriggerStay2D(other); break;

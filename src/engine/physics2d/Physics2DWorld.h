@@ -93,6 +93,10 @@ private:
         EventKind kind;
         Ref<Collider2D> a, b;
         bool cancelled = false;
+        // An exit for a collider leaving mid-delivery: its memory outlives the
+        // delivery (freed at the end of the frame), so it is still named.
+        Collider2D* rawA = nullptr;
+        Collider2D* rawB = nullptr;
     };
     using PairKey = std::pair<uint64_t, uint64_t>;
 
