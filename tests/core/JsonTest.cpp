@@ -121,7 +121,12 @@ TEST(JsonWriteTest, IgnoresTheCLocale) {
         }
     }
     if (!found) GTEST_SKIP() << "no locale with a decimal comma installed";
-    std::locale::global(std::locale(found));
+    try {
+        std::locale::global(std::locale(found));
+    } catch (const std::exception&) {
+        std::setlocale(LC_ALL, "C");
+        GTEST_SKIP() << "no C++ locale for " << found;
+    }
     std::string out = Dbl(1.5) + " " + Dbl(1e-7);
     JsonValue back = Json::Deserialize("[2.25,1E-07]");
     std::locale::global(std::locale::classic());

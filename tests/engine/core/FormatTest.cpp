@@ -130,7 +130,12 @@ TEST(FormatTest, IgnoresTheCLocale) {
         }
     }
     if (!found) GTEST_SKIP() << "no locale with a decimal comma installed";
-    std::locale::global(std::locale(found));
+    try {
+        std::locale::global(std::locale(found));
+    } catch (const std::exception&) {
+        std::setlocale(LC_ALL, "C");
+        GTEST_SKIP() << "no C++ locale for " << found;
+    }
     std::string got = Format("{0} {1:F2} {2:N1}", 1.5, 0.25, 12345.25);
     std::locale::global(std::locale::classic());
     std::setlocale(LC_ALL, "C");
