@@ -3,6 +3,23 @@
 //   <root>/AnimController/<name>.json  controllers (parameters, clips, layers)
 //   <root>/Anim/<clip>.json            clips a controller names but does not hold
 // Loaded controllers are cached by name and shared read-only between animators.
+//
+// Controller file (every key but "layers" optional):
+//   "parameters": [{"name", "type": "float|int|bool|trigger", "default"}]
+//   "clips":      [clip objects, as below]
+//   "skeleton":   ["bone", {"name", "position": [x,y,z], "rotation": [x,y,z,w]}]  (rest pose)
+//   "layers":     [{"name", "weight", "default": state,
+//                   "states": [{"name", "clip" | "blend": {"parameter", "children": [{"clip", "threshold"}]},
+//                               "speed", "transitions": [transition]}],
+//                   "anyState": [transition]}]
+//   transition:   {"to", "conditions": [{"parameter", "op", "value"}], "exitTime" (normalised),
+//                  "duration" (seconds, default 0.1), "offset", "canTransitionToSelf"}
+//                 op: triggers none; bools "=="/"!=" against true/false; ints "==", "!=", ">", "<";
+//                 floats ">", "<". No conditions and no exit time means exit time 1.
+// Clip object: {"name", "length", "loop", "events": [{"time", "function", "string", "float", "int"}],
+//               "bones": {"<bone>": {"position": [[t,x,y,z]...], "rotation": [[t,x,y,z,w]...]
+//                                    or "euler": [[t,x,y,z]...] degrees}}}
+// A clip without "length" lasts to its last key; one without keys is timing and events only.
 #include <memory>
 #include <string>
 #include <string_view>
