@@ -374,5 +374,43 @@ TEST_F(TransportTest, SeededRandomFailuresWithConcurrentProducersLoseNothing) {
     EXPECT_GT(collector_->Requests(), 3u);  // some failed and were retried
 }
 
+// The game's instance lives until static destruction: exiting with it started
+// (and the server gone) must save the queue and end promptly, not hang.
+TEST_F(TransportTest, ProcessExitWithTheStartedInstanceSavesAndEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto exitDir = [](pid_t owner) {
+        return std::filesystem::temp_directory_path() / ("skate_exit_" + std::to_string(owner));
+    };
+    const auto dir = exitDir(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    EXPECT_EXIT(
+        {
+            collector_->Stop();
+            Tessaly::SetDataDirectory(exitDir(::getppid()).string());  // the test process's folder
+            TessalyOptions options = Options();
+            options.dataDirectory.clear();
+            options.transmissionInterval = 5s;
+            Tessaly& t = Tessaly::Instance();
+            t.Init(kApiKey, kHmacKey, options);
+            t.SetUserId("user-1");
+            t.SetSessionId("session_1");
+            t.Start();
+            t.Queue("init", Seq(0));
+            t.Queue("match", Seq(1));
+            t.WaitForCycles(1, 5s);
+            t.Queue("match", Seq(2));  // only the save at exit can keep this one
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::ifstream in(dir / "Tessaly.data");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_NE(ss.str().find("{\"seq\":0}"), std::string::npos);
+    EXPECT_NE(ss.str().find("{\"seq\":1}"), std::string::npos);
+    EXPECT_NE(ss.str().find("{\"seq\":2}"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace Vantor::Analytics
