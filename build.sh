@@ -14,7 +14,7 @@ PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   rapidjson-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-wqy-microhei
-  xvfb xauth libgl1-mesa-dri libgl-dev
+  xvfb xauth libgl1-mesa-dri libgl-dev locales
 )
 
 ensure_packages() {
@@ -34,6 +34,12 @@ ensure_packages() {
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# A comma-decimal locale, so the tests can prove number texts ignore the C locale.
+ensure_test_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  [ "$(id -u)" -eq 0 ] && localedef -i de_DE -f UTF-8 de_DE.UTF-8 2>/dev/null || true
+}
+
 jobs() { nproc 2>/dev/null || echo 2; }
 
 cmd="${1:-}"
@@ -47,6 +53,7 @@ case "$cmd" in
     ;;
   test)
     ensure_packages
+    ensure_test_locale
     cmake --preset ci >/dev/null
     cmake --build --preset ci -j "$(jobs)"
     ctest --preset ci -j "$(jobs)"
