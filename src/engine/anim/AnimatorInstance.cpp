@@ -516,7 +516,8 @@ void AnimatorInstance::FireEvents(int layer, int state, int clip, double from, d
 }
 
 bool AnimatorInstance::ConditionsHold(const AnimTransitionDef& t, const Playing& active) const {
-    if (t.hasExitTime && active.time < t.exitTime) return false;
+    // A hair of slack: summed frame times land just short of 1.0 as often as not.
+    if (t.hasExitTime && active.time + 1e-6 < t.exitTime) return false;
     for (const auto& c : t.conditions) {
         const Param& p = params_[static_cast<size_t>(c.paramIndex)];
         bool ok = false;
