@@ -1,0 +1,11 @@
+# Fails when a clip in EXPECTED differs from the fresh one in ACTUAL (or is missing).
+file(GLOB fresh RELATIVE ${ACTUAL} ${ACTUAL}/*.wav)
+if(NOT fresh)
+  message(FATAL_ERROR "no clips were generated in ${ACTUAL}")
+endif()
+foreach(f ${fresh})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${ACTUAL}/${f} ${EXPECTED}/${f} RESULT_VARIABLE diff)
+  if(diff)
+    message(FATAL_ERROR "${f} in ${EXPECTED} is not what sfxgen makes now: regenerate with the sfx_assets target")
+  endif()
+endforeach()
