@@ -49,7 +49,7 @@ const char* kController = R"({
 const char* kKneel = R"({"name": "Kneel", "length": 0.5, "loop": true,
   "bones": {"hips": {"rotation": [[0, 0, 0, 0, 1], [0.5, 0.7071068, 0, 0, 0.7071068]]}}})";
 
-struct AssetsFixture : ::testing::Test {
+struct AnimAssetFiles : ::testing::Test {
     fs::path root;
     std::string previousRoot;
     void SetUp() override {
@@ -72,7 +72,7 @@ struct AssetsFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(AssetsFixture, ControllerFileLoadsAndRuns) {
+TEST_F(AnimAssetFiles, ControllerFileLoadsAndRuns) {
     auto c = AnimAssets::LoadController("AnimController/Skater");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(AnimAssets::LoadController("Skater"), c) << "cached and shared";
@@ -127,7 +127,7 @@ TEST_F(AssetsFixture, ControllerFileLoadsAndRuns) {
     EXPECT_EQ(a.GetNextStateName(), "Ride");
 }
 
-TEST_F(AssetsFixture, MissingAndUnsafeNamesAreRefused) {
+TEST_F(AnimAssetFiles, MissingAndUnsafeNamesAreRefused) {
     LogCapture log;
     EXPECT_EQ(AnimAssets::LoadController("AnimController/Nope"), nullptr);
     EXPECT_TRUE(log.Contains("cannot read"));
@@ -142,7 +142,7 @@ TEST_F(AssetsFixture, MissingAndUnsafeNamesAreRefused) {
     EXPECT_EQ(a.controller(), nullptr);
 }
 
-TEST_F(AssetsFixture, MalformedControllersNameTheirFault) {
+TEST_F(AnimAssetFiles, MalformedControllersNameTheirFault) {
     struct Case {
         const char* json;
         const char* fault;

@@ -11,7 +11,7 @@ using animtest::Advance;
 
 namespace {
 
-struct EventFixture : ::testing::Test {
+struct AnimEvents : ::testing::Test {
     std::shared_ptr<AnimatorController> controller = std::make_shared<AnimatorController>();
     std::vector<std::string> fired;  // "function@clipTime"
 
@@ -46,7 +46,7 @@ struct EventFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(EventFixture, OneShotClipFiresEachEventOnceAtItsTime) {
+TEST_F(AnimEvents, OneShotClipFiresEachEventOnceAtItsTime) {
     AnimatorInstance a(controller);
     Listen(a);
     a.Play("HandPlant");
@@ -60,7 +60,7 @@ TEST_F(EventFixture, OneShotClipFiresEachEventOnceAtItsTime) {
     EXPECT_EQ(fired, (std::vector<std::string>{"Begin@0", "Mid@0.5", "HandPlantFinished@1"}));
 }
 
-TEST_F(EventFixture, AFrameThatJumpsOverEventsStillFiresThemInOrder) {
+TEST_F(AnimEvents, AFrameThatJumpsOverEventsStillFiresThemInOrder) {
     AnimatorInstance a(controller);
     Listen(a);
     a.Play("HandPlant");
@@ -78,7 +78,7 @@ TEST_F(EventFixture, AFrameThatJumpsOverEventsStillFiresThemInOrder) {
     EXPECT_EQ(fired, (std::vector<std::string>{"HandPlantFinished@1"}));
 }
 
-TEST_F(EventFixture, LoopingClipFiresOncePerPass) {
+TEST_F(AnimEvents, LoopingClipFiresOncePerPass) {
     AnimatorInstance a(controller);
     Listen(a);
     Advance(a, 2.0f);  // four passes of 0.5 s
@@ -92,7 +92,7 @@ TEST_F(EventFixture, LoopingClipFiresOncePerPass) {
     EXPECT_TRUE(fired.empty()) << "a frozen animator fires nothing";
 }
 
-TEST_F(EventFixture, EventsOfAFadingOutStateStillFire) {
+TEST_F(AnimEvents, EventsOfAFadingOutStateStillFire) {
     AnimatorInstance a(controller);
     Listen(a);
     a.Play("HandPlant", 0, 0.8f);
@@ -104,7 +104,7 @@ TEST_F(EventFixture, EventsOfAFadingOutStateStillFire) {
     EXPECT_EQ(Count("OtherMid"), 1u);
 }
 
-TEST_F(EventFixture, LayersAtZeroWeightFireNoEvents) {
+TEST_F(AnimEvents, LayersAtZeroWeightFireNoEvents) {
     AnimatorInstance a(controller);
     Listen(a);
     a.Play("Roll", 0);
@@ -116,7 +116,7 @@ TEST_F(EventFixture, LayersAtZeroWeightFireNoEvents) {
     EXPECT_EQ(Count("OtherMid"), 1u);
 }
 
-TEST_F(EventFixture, EventsAddedAtRunTimeStayWithThisAnimator) {
+TEST_F(AnimEvents, EventsAddedAtRunTimeStayWithThisAnimator) {
     AnimatorInstance a(controller);
     AnimatorInstance b(controller);
     Listen(a);
@@ -134,7 +134,7 @@ TEST_F(EventFixture, EventsAddedAtRunTimeStayWithThisAnimator) {
     EXPECT_EQ(fired, (std::vector<std::string>{"EnterSceneFinished@1"}));
 }
 
-TEST_F(EventFixture, StateEnterHookSeesEveryEntryAndMayChangeState) {
+TEST_F(AnimEvents, StateEnterHookSeesEveryEntryAndMayChangeState) {
     AnimatorInstance a(controller);
     std::vector<std::string> entered;
     int id = a.AddStateEnterListener([&](int layer, const std::string& state) {

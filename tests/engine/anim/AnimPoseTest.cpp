@@ -22,7 +22,7 @@ void ExpectNear(Vector3 a, Vector3 b, const char* what) {
     EXPECT_NEAR(a.z, b.z, 1e-4) << what;
 }
 
-struct PoseFixture : ::testing::Test {
+struct AnimPose : ::testing::Test {
     std::shared_ptr<AnimatorController> c = std::make_shared<AnimatorController>();
     void SetUp() override {
         AnimClip bob;
@@ -47,7 +47,7 @@ struct PoseFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(PoseFixture, OneBoneInterpolatesBetweenKeysAndHoldsPastTheLast) {
+TEST_F(AnimPose, OneBoneInterpolatesBetweenKeysAndHoldsPastTheLast) {
     AnimatorInstance a(c);
     int hips = a.FindBone("hips");
     ASSERT_GE(hips, 0);
@@ -66,7 +66,7 @@ TEST_F(PoseFixture, OneBoneInterpolatesBetweenKeysAndHoldsPastTheLast) {
     ExpectNear(Hips(a), {0, 0.5f, 0}, "normalised 0.125 of 2 s");
 }
 
-TEST_F(PoseFixture, CrossFadeBlendsByItsProgress) {
+TEST_F(AnimPose, CrossFadeBlendsByItsProgress) {
     AnimatorInstance a(c);
     a.Play("Low");
     a.CrossFadeInFixedTime("High", 1.0f);
@@ -78,7 +78,7 @@ TEST_F(PoseFixture, CrossFadeBlendsByItsProgress) {
     ExpectNear(Hips(a), {0, 4, 0}, "done");
 }
 
-TEST_F(PoseFixture, LayerWeightBlendsOverTheLayersBelowOnlyWhereItKeys) {
+TEST_F(AnimPose, LayerWeightBlendsOverTheLayersBelowOnlyWhereItKeys) {
     AnimatorInstance a(c);
     a.Play("High");
     a.Update(0);
@@ -93,7 +93,7 @@ TEST_F(PoseFixture, LayerWeightBlendsOverTheLayersBelowOnlyWhereItKeys) {
         << "the upper layer does not key the spine";
 }
 
-TEST_F(PoseFixture, ApplyPoseWritesNamedChildTransformsAndKeepsRestElsewhere) {
+TEST_F(AnimPose, ApplyPoseWritesNamedChildTransformsAndKeepsRestElsewhere) {
     Scene scene;
     GameObject* root = scene.CreateObject("Skater");
     GameObject* hips = scene.CreateObject("hips", root);

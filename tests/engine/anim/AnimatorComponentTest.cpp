@@ -40,7 +40,7 @@ struct Driver : Component {
     void LateUpdate() override { seenLate = anim->GetCurrentStateName(); }
 };
 
-struct SceneFixture : ::testing::Test {
+struct AnimatorComponent : ::testing::Test {
     Scene scene;
     GameObject* model = scene.CreateObject("Skater");
     GameObject* board = scene.CreateObject("board", model);
@@ -53,7 +53,7 @@ struct SceneFixture : ::testing::Test {
 
 }  // namespace
 
-TEST_F(SceneFixture, AdvancesInTheAnimationPhaseAndWritesThePose) {
+TEST_F(AnimatorComponent, AdvancesInTheAnimationPhaseAndWritesThePose) {
     auto* driver = model->AddComponent<Driver>();
     driver->anim = anim;
     Frames(30);
@@ -66,14 +66,14 @@ TEST_F(SceneFixture, AdvancesInTheAnimationPhaseAndWritesThePose) {
     EXPECT_EQ(driver->seenLate, "HandPlant") << "a trigger set in Update is taken before LateUpdate";
 }
 
-TEST_F(SceneFixture, ReceiversOnTheObjectGetEventsAndEntries) {
+TEST_F(AnimatorComponent, ReceiversOnTheObjectGetEventsAndEntries) {
     anim->SetTrigger("handPlant");
     Frames(40);  // 0.5 s of hand plant, then back to idle
     EXPECT_EQ(character->calls,
               (std::vector<std::string>{"enter HandPlant", "HandPlantFinished", "enter Idle"}));
 }
 
-TEST_F(SceneFixture, FrozenByTimeScaleSpeedAndDisabling) {
+TEST_F(AnimatorComponent, FrozenByTimeScaleSpeedAndDisabling) {
     Frames(6);
     double t = anim->time();
     scene.time().timeScale = 0;
@@ -102,7 +102,7 @@ TEST_F(SceneFixture, FrozenByTimeScaleSpeedAndDisabling) {
     EXPECT_NEAR(anim->time() - t, 0.1, 1e-6);
 }
 
-TEST_F(SceneFixture, DestroyedAnimatorReadsAbsentAndStopsRunning) {
+TEST_F(AnimatorComponent, DestroyedAnimatorReadsAbsentAndStopsRunning) {
     Ref<Animator> ref(anim);
     scene.Destroy(anim);
     Frames(1);
