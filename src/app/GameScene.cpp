@@ -1,8 +1,10 @@
 #include "app/GameScene.h"
 
 #include "app/Driver.h"
+#include "app/InputCommands.h"
 #include "core/MainThreadDispatcher.h"
 #include "engine/core/Application.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 
 using Vantor::Core::JsonObject;
@@ -17,6 +19,15 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
     engine::Prefs::Open(PrefsPath(engine::Application::persistentDataPath()));
 
     if (driver) {
+        AddInputCommands(*driver);
+        driver->AddBranch("input", [] {
+            JsonObject o;
+            auto p = engine::Input::mousePosition();
+            o.Set("x", JsonValue(p.x));
+            o.Set("y", JsonValue(p.y));
+            o.Set("held", JsonValue(engine::Input::GetMouseButton(0)));
+            return JsonValue(std::move(o));
+        });
         driver->AddBranch("scene", [&scene] {
             JsonObject o;
             o.Set("objects", JsonValue(static_cast<long long>(scene.ObjectCount())));
