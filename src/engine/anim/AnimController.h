@@ -40,7 +40,9 @@ struct AnimTransitionDef {
     std::string to;
     std::vector<AnimCondition> conditions;
     bool hasExitTime = false;
-    float exitTime = 1;                // normalised time of the source state
+    // Normalised time of the source state. On a looping clip an exit time below 1
+    // comes round every pass and counts only in the frame that reaches it.
+    float exitTime = 1;
     float duration = 0.1f;             // cross-fade length in seconds
     float offset = 0;                  // normalised start time of the destination
     bool canTransitionToSelf = false;  // any-state transitions only

@@ -380,7 +380,7 @@ bool AnimatorInstance::Play(std::string_view state, int layer, float normalizedT
     if (layer < 0) return false;
     Layer& l = layers_[static_cast<size_t>(layer)];
     l.fading = false;
-    l.current = Playing{index, std::isfinite(normalizedTime) ? normalizedTime : 0.0, true};
+    l.current = Playing::At(index, std::isfinite(normalizedTime) ? normalizedTime : 0.0);
     Record(AnimatorCall::Kind::StateEntered, StateDef(layer, index).name, 0, layer);
     pending_.push_back({false, {}, layer, StateDef(layer, index).name});
     if (!updating_) Flush();
@@ -416,7 +416,7 @@ bool AnimatorInstance::CrossFadeInFixedTime(std::string_view state, float second
 
 void AnimatorInstance::StartTransition(int layer, int state, float seconds, float offset) {
     Layer& l = layers_[static_cast<size_t>(layer)];
-    Playing dest{state, offset, true};
+    Playing dest = Playing::At(state, offset);
     if (!(seconds > 0)) {
         l.fading = false;
         l.current = dest;
@@ -467,6 +467,7 @@ void AnimatorInstance::Advance(int layer, Playing& p, float deltaTime, bool even
     double from = p.time;
     double to = from + static_cast<double>(deltaTime) * rate / length;
     if (!std::isfinite(to)) to = from;
+    p.prev = from;
     p.time = to;
     if (events && m.dominant >= 0 && to >= from) {
         float clipLength = controller_->clips[static_cast<size_t>(m.dominant)].length;
@@ -515,9 +516,19 @@ void AnimatorInstance::FireEvents(int layer, int state, int clip, double from, d
             if (due(pass * c.length + e.time)) fire(e);
 }
 
-bool AnimatorInstance::ConditionsHold(const AnimTransitionDef& t, const Playing& active) const {
+bool AnimatorInstance::ExitReached(int layer, const AnimTransitionDef& t, const Playing& active) const {
     // A hair of slack: summed frame times land just short of 1.0 as often as not.
-    if (t.hasExitTime && active.time + 1e-6 < t.exitTime) return false;
+    constexpr double slack = 1e-6;
+    int clip = MotionOf(layer, active.state).dominant;
+    bool loops = clip >= 0 && controller_->clips[static_cast<size_t>(clip)].loop;
+    if (!loops || t.exitTime >= 1) return active.time + slack >= t.exitTime;
+    // Inside a loop the exit point comes round every pass; it counts in the frame that reaches it.
+    return std::floor(active.time - t.exitTime + slack) > std::floor(active.prev - t.exitTime + slack) &&
+           active.time + slack >= t.exitTime;
+}
+
+bool AnimatorInstance::ConditionsHold(int layer, const AnimTransitionDef& t, const Playing& active) const {
+    if (t.hasExitTime && !ExitReached(layer, t, active)) return false;
     for (const auto& c : t.conditions) {
         const Param& p = params_[static_cast<size_t>(c.paramIndex)];
         bool ok = false;
@@ -561,14 +572,14 @@ void AnimatorInstance::CheckTransitions(int layer) {
     const AnimTransitionDef* take = nullptr;
     for (const auto& t : def.anyState) {
         if (t.toIndex == active.state && !t.canTransitionToSelf) continue;
-        if (ConditionsHold(t, active)) {
+        if (ConditionsHold(layer, t, active)) {
             take = &t;
             break;
         }
     }
     if (!take)
         for (const auto& t : def.states[static_cast<size_t>(active.state)].transitions)
-            if (ConditionsHold(t, active)) {
+            if (ConditionsHold(layer, t, active)) {
                 take = &t;
                 break;
             }

@@ -179,6 +179,8 @@ private:
         int state = -1;
         double time = 0;    // normalised, unwrapped (double: idle loops run for hours)
         bool fresh = true;  // events exactly at the start time still due
+        double prev = 0;    // time before the last advance
+        static Playing At(int state, double time) { return {state, time, true, time}; }
     };
     struct Layer {
         float weight = 1;
@@ -216,7 +218,8 @@ private:
     const Playing& Shown(const Layer& l) const;
     void Advance(int layer, Playing& p, float deltaTime, bool events);
     void FireEvents(int layer, int state, int clip, double from, double to, bool inclusive);
-    bool ConditionsHold(const AnimTransitionDef& t, const Playing& active) const;
+    bool ExitReached(int layer, const AnimTransitionDef& t, const Playing& active) const;
+    bool ConditionsHold(int layer, const AnimTransitionDef& t, const Playing& active) const;
     void ConsumeTriggers(const AnimTransitionDef& t);
     void CheckTransitions(int layer);
     void StartTransition(int layer, int state, float seconds, float offset);

@@ -115,6 +115,27 @@ TEST(AnimatorStates, ExitTimeWaitsForTheNormalisedTimeAndItsConditions) {
     EXPECT_EQ(a.GetCurrentClipName(), "B");
 }
 
+TEST(AnimatorStates, ExitPointInsideALoopComesRoundEachPass) {
+    AnimatorController c;
+    c.AddParameter("held", AnimParamType::Bool, 1);
+    c.AddClip("Middle", 0.5f, true);
+    c.AddClip("End", 0.5f);
+    AnimLayerDef& l = c.AddLayer("Base");
+    l.AddState("Middle", "Middle")
+        .AddTransition("End")
+        .When("held", ConditionMode::IfNot)
+        .ExitTime(0.5f)
+        .Duration(0);
+    l.AddState("End", "End");
+    AnimatorInstance a(std::make_shared<AnimatorController>(c));
+    Advance(a, 0.6f);  // normalised 1.2: past this pass's exit point
+    a.SetBool("held", false);
+    Advance(a, 0.1f);
+    EXPECT_EQ(a.GetCurrentStateName(), "Middle") << "waits for the next pass's exit point";
+    Advance(a, 0.1f);  // normalised 1.6
+    EXPECT_EQ(a.GetCurrentStateName(), "End");
+}
+
 TEST(AnimatorStates, ConditionsCompareIntsAndFloats) {
     struct Case {
         AnimParamType type;
