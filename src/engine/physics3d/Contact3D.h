@@ -10,7 +10,8 @@ namespace engine {
 class Collider3D;
 class GameObject;
 
-// A new contact between two solid colliders, sent once per touching pair.
+// A new contact between two solid colliders, at least one of them a dynamic
+// body, sent once per pair when they start touching.
 struct Collision3D {
     Ref<Collider3D> other;
     Ref<GameObject> otherObject;

@@ -196,6 +196,9 @@ void Physics3D::GatherContacts() {
             if (overlap) inside[{trigger->id_, other->id_}] = {trigger, other};
             continue;
         }
+        // Animated limbs brushing the scenery hit nothing: only a simulated body collides.
+        if (m->getBody0()->isStaticOrKinematicObject() && m->getBody1()->isStaticOrKinematicObject())
+            continue;
         PairKey key = Key(a->id_, b->id_);
         auto [it, fresh] = solid.try_emplace(key, Found{a, b});
         Found& f = it->second;

@@ -123,6 +123,9 @@ TEST_F(World, KinematicBodiesFollowTheirTransformsAndPushDynamicOnes) {
     Rigidbody3D* paddle = Body("paddle", {0, 0, 0}, Shape3D::Box({1, 1, 1}), 1, true);
     Rigidbody3D* ball = Body("ball", {3, 0, 0}, Shape3D::Sphere(0.25f));
     ball->SetUseGravity(false);
+    auto* hits = paddle->gameObject()->AddComponent<CollisionLog>();
+    // Scenery the paddle scrapes along: animated against static is no collision.
+    Object("floor", {0, -1, 0})->AddComponent<Collider3D>(Shape3D::Box({20, 1, 1}));
     Frames(5);
     EXPECT_EQ(paddle->transform().position(), Vector3(0, 0, 0));  // no gravity on a kinematic body
 
@@ -137,6 +140,10 @@ TEST_F(World, KinematicBodiesFollowTheirTransformsAndPushDynamicOnes) {
     }
     EXPECT_GT(ball->velocity().x, 1.0f);  // swept ahead of the paddle
     EXPECT_GT(ball->transform().position().x, 6.0f);
+    EXPECT_LT(Quaternion::Angle(paddle->transform().rotation(), turn), 0.01f);
+    ASSERT_EQ(hits->hits.size(), 1u);
+    EXPECT_EQ(hits->hits[0].otherObject->name(), "ball");
+    EXPECT_GT(hits->hits[0].impulse, 0.0f);
 }
 
 TEST_F(World, TriggerReportsEnterAndExitOnceForMaskedLayersOnly) {
