@@ -102,6 +102,16 @@ TEST_F(AnimatorComponent, FrozenByTimeScaleSpeedAndDisabling) {
     EXPECT_NEAR(anim->time() - t, 0.1, 1e-6);
 }
 
+TEST_F(AnimatorComponent, StillPoseAtANormalisedTime) {
+    // The trick screen's way: speed 0, a state at a normalised time, one evaluation.
+    anim->SetSpeed(0);
+    anim->Play("Idle", 0, 0.3f);
+    anim->Update(0);
+    EXPECT_NEAR(anim->pose().positions[anim->FindBone("board")].x, 0.3f, 1e-4);
+    Frames(20);
+    EXPECT_NEAR(board->transform().localPosition().x, 0.3f, 1e-4);
+}
+
 TEST_F(AnimatorComponent, DestroyedAnimatorReadsAbsentAndStopsRunning) {
     Ref<Animator> ref(anim);
     scene.Destroy(anim);
