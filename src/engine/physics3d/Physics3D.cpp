@@ -102,11 +102,12 @@ void Physics3D::Shutdown() {
 
 void Physics3D::SetGravity(Vector3 g) {
     gravity_ = g;
-    if (world_) world_->setGravity(ToBt(g));
-    // Bodies that opted out keep none.
+    if (!world_) return;
+    world_->setGravity(ToBt(g));
+    // Bullet only updates awake bodies: sleeping ones must wake with the new pull.
     for (Collider3D* c : colliders_)
         if (auto* rb = dynamic_cast<Rigidbody3D*>(c))
-            if (!rb->useGravity() || rb->isKinematic()) rb->body()->setGravity(btVector3(0, 0, 0));
+            rb->body()->setGravity(rb->useGravity() && !rb->isKinematic() ? ToBt(g) : btVector3(0, 0, 0));
 }
 
 void Physics3D::Add(Collider3D* c) {

@@ -219,6 +219,13 @@ TEST_F(World, TimeScaleZeroStopsTheWorldAndShortStepsStillAddUp) {
     int64_t taken = world.stepCount() - steps;
     EXPECT_NEAR(static_cast<double>(taken), 60.0, 1.0);
     EXPECT_NEAR(ball->velocity().y, -9.81f * shortStep * taken, 1e-4f);
+
+    // A new world gravity reaches bodies already falling.
+    world.SetGravity({0, -9, 0});
+    ball->SetVelocity({0, 0, 0});
+    steps = world.stepCount();
+    Frames(6);
+    EXPECT_NEAR(ball->velocity().y, -9.0f * shortStep * (world.stepCount() - steps), 1e-4f);
 }
 
 TEST_F(World, BodiesLeaveWithTheirObjectsAndTheWorldMayGoFirst) {
