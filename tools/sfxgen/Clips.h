@@ -9,8 +9,8 @@
 namespace sfx {
 
 struct ClipDef {
-    std::string name;    // file name without ".wav"
-    std::string about;   // what it is, for the listing
+    std::string name;   // file name without ".wav"
+    std::string about;  // what it is, for the listing
     bool loop = false;
     std::function<Buffer(Rng&)> make;
 };

@@ -5,7 +5,9 @@
 
 namespace sfx {
 
-int Frames(double seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+int Frames(double seconds) {
+    return static_cast<int>(std::lround(seconds * kRate));
+}
 
 Rng::Rng(uint64_t seed) : s_(seed ? seed : 0x9E3779B97F4A7C15ull) {}
 
@@ -16,7 +18,9 @@ uint32_t Rng::Next() {
     return static_cast<uint32_t>((s_ * 0x2545F4914F6CDD1Dull) >> 32);
 }
 
-double Rng::Uniform() { return Next() / 4294967296.0; }
+double Rng::Uniform() {
+    return Next() / 4294967296.0;
+}
 
 void Buffer::Mix(const Buffer& b, double at, float gain) {
     long start = Frames(at);
@@ -130,7 +134,8 @@ void Reverb(Buffer& b, float wet, float size) {
     const int apLen[] = {556, 441};
     std::vector<Comb> combs;
     for (int len : combLen)
-        combs.push_back({std::vector<float>(static_cast<size_t>(len / 2), 0.0f), 0, 0.7f + 0.28f * size, 0.3f});
+        combs.push_back(
+            {std::vector<float>(static_cast<size_t>(len / 2), 0.0f), 0, 0.7f + 0.28f * size, 0.3f});
     std::vector<Allpass> aps;
     for (int len : apLen) aps.push_back({std::vector<float>(static_cast<size_t>(len / 2), 0.0f)});
     for (float& x : b.s) {

@@ -8,9 +8,12 @@ namespace {
 float Shape(Wave w, double phase) {
     double p = phase - std::floor(phase);
     switch (w) {
-        case Wave::Sine: return static_cast<float>(std::sin(2 * kPi * p));
-        case Wave::Triangle: return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
-        case Wave::SoftSquare: return static_cast<float>(std::tanh(3.0 * std::sin(2 * kPi * p)) / std::tanh(3.0));
+        case Wave::Sine:
+            return static_cast<float>(std::sin(2 * kPi * p));
+        case Wave::Triangle:
+            return static_cast<float>(p < 0.5 ? 4 * p - 1 : 3 - 4 * p);
+        case Wave::SoftSquare:
+            return static_cast<float>(std::tanh(3.0 * std::sin(2 * kPi * p)) / std::tanh(3.0));
         case Wave::Saw: {
             // A few harmonics only: a naive saw aliases badly at 22 kHz.
             double s = 0;
@@ -21,10 +24,14 @@ float Shape(Wave w, double phase) {
     return 0;
 }
 
-double Glide(double f0, double f1, double u) { return f1 > 0 ? f0 * std::pow(f1 / f0, u) : f0; }
+double Glide(double f0, double f1, double u) {
+    return f1 > 0 ? f0 * std::pow(f1 / f0, u) : f0;
+}
 }  // namespace
 
-double Note(double semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
+double Note(double semitonesFromA4) {
+    return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0);
+}
 
 void AddTone(Buffer& b, const Tone& t) {
     long start = Frames(t.at);
@@ -35,7 +42,8 @@ void AddTone(Buffer& b, const Tone& t) {
         if (j < 0 || j >= static_cast<long>(b.size())) continue;
         double time = static_cast<double>(i) / kRate;
         double f = Glide(t.f0, t.f1, time / t.dur);
-        if (t.vibratoHz > 0) f *= std::pow(2.0, t.vibratoCents / 1200.0 * std::sin(2 * kPi * t.vibratoHz * time));
+        if (t.vibratoHz > 0)
+            f *= std::pow(2.0, t.vibratoCents / 1200.0 * std::sin(2 * kPi * t.vibratoHz * time));
         phase += f / kRate;
         float env = AttackDecay(time, t.attack, t.tau) * AttackRelease(time, t.dur, 0, 0.01);
         b.s[static_cast<size_t>(j)] += t.amp * env * Shape(t.wave, phase);
@@ -51,7 +59,9 @@ void AddNoise(Buffer& b, const Noise& nz, Rng& rng) {
     for (int i = 0; i < n; ++i) {
         double time = static_cast<double>(i) / kRate;
         if (nz.f1 > 0 && i % 16 == 0) filter.Set(Glide(nz.f0, nz.f1, time / nz.dur), nz.q);
-        float w = nz.color == Color::White ? rng.Noise() : nz.color == Color::Pink ? pink.Next(rng) : brown.Next(rng);
+        float w = nz.color == Color::White  ? rng.Noise()
+                  : nz.color == Color::Pink ? pink.Next(rng)
+                                            : brown.Next(rng);
         float y = filter.Process(w);
         long j = start + i;
         if (j < 0 || j >= static_cast<long>(b.size())) continue;
@@ -114,8 +124,15 @@ void AddPluck(Buffer& b, double at, double freq, double dur, float amp, Rng& rng
 void AddThud(Buffer& b, double at, double f0, double f1, double tau, float amp, Rng& rng, float click) {
     AddTone(b, {.at = at, .dur = tau * 6, .f0 = f0, .f1 = f1, .amp = amp, .attack = 0.002, .tau = tau});
     if (click > 0)
-        AddNoise(b, {.at = at, .dur = 0.04, .amp = amp * click, .filter = Biquad::Type::LowPass, .f0 = 2500,
-                     .q = 0.7, .attack = 0.0005, .tau = 0.008},
+        AddNoise(b,
+                 {.at = at,
+                  .dur = 0.04,
+                  .amp = amp * click,
+                  .filter = Biquad::Type::LowPass,
+                  .f0 = 2500,
+                  .q = 0.7,
+                  .attack = 0.0005,
+                  .tau = 0.008},
                  rng);
 }
 
@@ -137,19 +154,35 @@ void AddKnock(Buffer& b, double at, const std::vector<double>& modes, double tau
 
 void AddKick(Buffer& b, double at, float amp) {
     AddTone(b, {.at = at, .dur = 0.35, .f0 = 140, .f1 = 42, .amp = amp, .attack = 0.001, .tau = 0.12});
-    AddTone(b, {.at = at, .dur = 0.02, .f0 = 900, .f1 = 200, .amp = amp * 0.3f, .attack = 0.0005, .tau = 0.005});
+    AddTone(b,
+            {.at = at, .dur = 0.02, .f0 = 900, .f1 = 200, .amp = amp * 0.3f, .attack = 0.0005, .tau = 0.005});
 }
 
 void AddSnare(Buffer& b, double at, float amp, Rng& rng) {
-    AddTone(b, {.at = at, .dur = 0.12, .f0 = 220, .f1 = 160, .amp = amp * 0.5f, .attack = 0.001, .tau = 0.04});
-    AddNoise(b, {.at = at, .dur = 0.25, .amp = amp * 1.4f, .filter = Biquad::Type::BandPass, .f0 = 3500, .q = 0.6,
-                 .attack = 0.001, .tau = 0.06},
+    AddTone(b,
+            {.at = at, .dur = 0.12, .f0 = 220, .f1 = 160, .amp = amp * 0.5f, .attack = 0.001, .tau = 0.04});
+    AddNoise(b,
+             {.at = at,
+              .dur = 0.25,
+              .amp = amp * 1.4f,
+              .filter = Biquad::Type::BandPass,
+              .f0 = 3500,
+              .q = 0.6,
+              .attack = 0.001,
+              .tau = 0.06},
              rng);
 }
 
 void AddHat(Buffer& b, double at, float amp, Rng& rng, double tau) {
-    AddNoise(b, {.at = at, .dur = tau * 5, .amp = amp, .filter = Biquad::Type::HighPass, .f0 = 7000, .q = 0.7,
-                 .attack = 0.0005, .tau = tau},
+    AddNoise(b,
+             {.at = at,
+              .dur = tau * 5,
+              .amp = amp,
+              .filter = Biquad::Type::HighPass,
+              .f0 = 7000,
+              .q = 0.7,
+              .attack = 0.0005,
+              .tau = tau},
              rng);
 }
 
@@ -168,7 +201,8 @@ void AddVoice(Buffer& b, double at, double dur, double pitch0, double pitch1, Vo
         for (int k = 1; k * f < 4000; ++k) s += std::sin(2 * kPi * k * phase) / (k * k * 0.5 + 0.5);
         src.s[static_cast<size_t>(i)] = static_cast<float>(s) + breath * rng.Noise();
     }
-    Biquad a(Biquad::Type::BandPass, v.f1, 6), c(Biquad::Type::BandPass, v.f2, 8), d(Biquad::Type::BandPass, v.f3, 10);
+    Biquad a(Biquad::Type::BandPass, v.f1, 6), c(Biquad::Type::BandPass, v.f2, 8),
+        d(Biquad::Type::BandPass, v.f3, 10);
     Buffer out(dur);
     for (int i = 0; i < n; ++i) {
         double t = static_cast<double>(i) / kRate;

@@ -33,7 +33,8 @@ struct Noise {
 void AddNoise(Buffer& b, const Noise& n, Rng& rng);
 
 // FM bell: carrier f, modulator at f × ratio, brightness decaying with the note.
-void AddBell(Buffer& b, double at, double freq, double dur, float amp, double ratio = 2.0, double index = 2.0);
+void AddBell(Buffer& b, double at, double freq, double dur, float amp, double ratio = 2.0,
+             double index = 2.0);
 // Marimba-like mallet: a sine with a quickly fading fourth harmonic.
 void AddMallet(Buffer& b, double at, double freq, double dur, float amp);
 // Plucked string (Karplus-Strong); `bright` 0..1.

@@ -11,7 +11,8 @@ namespace {
 using BT = Biquad::Type;
 
 // Pink noise through a filter, its level swinging with `mod(t)`, over loop + 0.5 s.
-Buffer Bed(Rng& r, double loop, BT type, double freq, double q, float amp, const std::function<float(double)>& mod) {
+Buffer Bed(Rng& r, double loop, BT type, double freq, double q, float amp,
+           const std::function<float(double)>& mod) {
     Buffer b(loop + 0.5);
     Biquad f(type, freq, q);
     PinkNoise pink;
@@ -74,17 +75,24 @@ Buffer Music(Rng& r) {
         if (bar % 2 == 1) AddKick(b, t0 + 2.5 * beat, 0.55f);
         AddSnare(b, t0 + beat, 0.35f, r);
         AddSnare(b, t0 + 3 * beat, 0.35f, r);
-        for (int e = 0; e < 8; ++e) AddHat(b, t0 + e * beat / 2, e % 2 ? 0.16f : 0.09f, r, bar == 3 && e == 7 ? 0.12 : 0.025);
+        for (int e = 0; e < 8; ++e)
+            AddHat(b, t0 + e * beat / 2, e % 2 ? 0.16f : 0.09f, r, bar == 3 && e == 7 ? 0.12 : 0.025);
         // Bass.
         const int bassAt[] = {0, 3, 4, 7};
         for (int j = 0; j < 4; ++j)
-            AddPluck(b, t0 + bassAt[j] * beat / 2, Note(roots[bar] + (j == 3 ? 12 : 0)), 0.45, 0.55f, r, 0.2f);
+            AddPluck(b, t0 + bassAt[j] * beat / 2, Note(roots[bar] + (j == 3 ? 12 : 0)), 0.45, 0.55f, r,
+                     0.2f);
         // Chord stabs on the off-beats of two and four, and a soft pad.
         for (double at : {1.5, 3.5})
             for (int n : chords[bar]) AddPluck(b, t0 + at * beat, Note(n + 12), 0.3, 0.16f, r, 0.7f);
         for (int n : chords[bar])
-            AddTone(b, {.at = t0, .dur = 4 * beat, .f0 = Note(n), .amp = 0.05f, .wave = Wave::Triangle,
-                        .attack = 0.4, .tau = 4.0});
+            AddTone(b, {.at = t0,
+                        .dur = 4 * beat,
+                        .f0 = Note(n),
+                        .amp = 0.05f,
+                        .wave = Wave::Triangle,
+                        .attack = 0.4,
+                        .tau = 4.0});
     }
     // A short bell line over bars two and four (A minor pentatonic).
     struct Hit {
@@ -102,7 +110,12 @@ Buffer Music(Rng& r) {
 // A bird's chirp: quick upward glides.
 void Chirp(Buffer& b, double at, double f, float amp, int notes) {
     for (int i = 0; i < notes; ++i)
-        AddTone(b, {.at = at + 0.09 * i, .dur = 0.07, .f0 = f, .f1 = f * 1.3, .amp = amp, .attack = 0.005,
+        AddTone(b, {.at = at + 0.09 * i,
+                    .dur = 0.07,
+                    .f0 = f,
+                    .f1 = f * 1.3,
+                    .amp = amp,
+                    .attack = 0.005,
                     .tau = 0.04});
 }
 
@@ -120,8 +133,16 @@ Buffer Beach(Rng& r) {
     b.Mix(fizz, 0);
     Buffer gulls(loop + 0.5);
     for (double at : {0.7, 2.2})
-        AddTone(gulls, {.at = at, .dur = 0.3, .f0 = 1500, .f1 = 1150, .amp = 0.05f, .wave = Wave::Triangle,
-                        .attack = 0.02, .tau = 0.2, .vibratoHz = 14, .vibratoCents = 40});
+        AddTone(gulls, {.at = at,
+                        .dur = 0.3,
+                        .f0 = 1500,
+                        .f1 = 1150,
+                        .amp = 0.05f,
+                        .wave = Wave::Triangle,
+                        .attack = 0.02,
+                        .tau = 0.2,
+                        .vibratoHz = 14,
+                        .vibratoCents = 40});
     b.Mix(WrapTail(gulls, loop), 0);
     return Loop(b, 0.4f);
 }
@@ -133,11 +154,23 @@ Buffer City(Rng& r) {
               [loop](double t) { return static_cast<float>(0.6 + 0.4 * std::sin(2 * kPi * t / loop)); }),
           0);
     Buffer events(loop + 1.0);
-    AddNoise(events, {.at = 0.3, .dur = 2.2, .amp = 0.5f, .color = Color::Pink, .f0 = 500, .f1 = 380, .q = 1.0,
-                      .swell = true},
-             r);  // a car going by
+    AddNoise(events,
+             {.at = 0.3,
+              .dur = 2.2,
+              .amp = 0.5f,
+              .color = Color::Pink,
+              .f0 = 500,
+              .f1 = 380,
+              .q = 1.0,
+              .swell = true},
+             r);                     // a car going by
     for (double f : {370.0, 466.0})  // a distant horn
-        AddTone(events, {.at = 2.3, .dur = 0.35, .f0 = f, .amp = 0.04f, .wave = Wave::SoftSquare, .attack = 0.02,
+        AddTone(events, {.at = 2.3,
+                         .dur = 0.35,
+                         .f0 = f,
+                         .amp = 0.04f,
+                         .wave = Wave::SoftSquare,
+                         .attack = 0.02,
                          .tau = 1.0});
     b.Mix(WrapTail(events, loop), 0);
     return Loop(b, 0.4f);
@@ -149,8 +182,14 @@ Buffer Lake(Rng& r) {
                    [loop](double t) { return static_cast<float>(0.7 + 0.3 * std::sin(2 * kPi * t / loop)); });
     Buffer water(loop + 0.5);
     for (int i = 0; i < 9; ++i)
-        AddNoise(water, {.at = r.Range(0, loop), .dur = 0.25, .amp = 0.5f, .f0 = r.Range(280, 650), .q = 3,
-                         .attack = 0.01, .tau = 0.06},
+        AddNoise(water,
+                 {.at = r.Range(0, loop),
+                  .dur = 0.25,
+                  .amp = 0.5f,
+                  .f0 = r.Range(280, 650),
+                  .q = 3,
+                  .attack = 0.01,
+                  .tau = 0.06},
                  r);
     Chirp(water, 1.9, 3100, 0.03f, 3);
     b.Mix(WrapTail(water, loop), 0);
@@ -178,8 +217,16 @@ Buffer Canyon(Rng& r) {
     b.Mix(Bed(r, loop, BT::LowPass, 200, 0.7, 0.5f, [](double) { return 1.0f; }), 0);
     Buffer hawk(loop + 1.0);
     for (int echo = 0; echo < 3; ++echo)
-        AddTone(hawk, {.at = 1.2 + 0.35 * echo, .dur = 0.5, .f0 = 2300, .f1 = 1500, .amp = 0.05f * static_cast<float>(std::pow(0.45, echo)),
-                       .wave = Wave::Triangle, .attack = 0.03, .tau = 0.3, .vibratoHz = 18, .vibratoCents = 30});
+        AddTone(hawk, {.at = 1.2 + 0.35 * echo,
+                       .dur = 0.5,
+                       .f0 = 2300,
+                       .f1 = 1500,
+                       .amp = 0.05f * static_cast<float>(std::pow(0.45, echo)),
+                       .wave = Wave::Triangle,
+                       .attack = 0.03,
+                       .tau = 0.3,
+                       .vibratoHz = 18,
+                       .vibratoCents = 30});
     b.Mix(WrapTail(hawk, loop), 0);
     return Loop(b, 0.35f);
 }

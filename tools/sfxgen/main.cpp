@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     }
     auto clips = sfx::AllClips();
     if (list) {
-        for (auto& c : clips) std::printf("%s%s\t%s\n", c.name.c_str(), c.loop ? " (loop)" : "", c.about.c_str());
+        for (auto& c : clips)
+            std::printf("%s%s\t%s\n", c.name.c_str(), c.loop ? " (loop)" : "", c.about.c_str());
         return 0;
     }
     std::error_code ec;

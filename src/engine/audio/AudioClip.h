@@ -17,7 +17,9 @@ public:
     int sampleRate() const { return sampleRate_; }
     size_t frames() const { return samples_.size(); }
     // Seconds at pitch 1.
-    double length() const { return sampleRate_ > 0 ? static_cast<double>(samples_.size()) / sampleRate_ : 0.0; }
+    double length() const {
+        return sampleRate_ > 0 ? static_cast<double>(samples_.size()) / sampleRate_ : 0.0;
+    }
 
     // Reads a WAV file and converts it to mono float; null with *error set on failure.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& path, std::string name, std::string* error);

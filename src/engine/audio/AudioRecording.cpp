@@ -6,14 +6,22 @@ namespace engine {
 
 const char* ToString(AudioEventKind kind) {
     switch (kind) {
-        case AudioEventKind::Play: return "Play";
-        case AudioEventKind::Stop: return "Stop";
-        case AudioEventKind::Pause: return "Pause";
-        case AudioEventKind::Resume: return "Resume";
-        case AudioEventKind::FadeOut: return "FadeOut";
-        case AudioEventKind::Finished: return "Finished";
-        case AudioEventKind::Stolen: return "Stolen";
-        case AudioEventKind::Dropped: return "Dropped";
+        case AudioEventKind::Play:
+            return "Play";
+        case AudioEventKind::Stop:
+            return "Stop";
+        case AudioEventKind::Pause:
+            return "Pause";
+        case AudioEventKind::Resume:
+            return "Resume";
+        case AudioEventKind::FadeOut:
+            return "FadeOut";
+        case AudioEventKind::Finished:
+            return "Finished";
+        case AudioEventKind::Stolen:
+            return "Stolen";
+        case AudioEventKind::Dropped:
+            return "Dropped";
     }
     return "?";
 }
@@ -46,7 +54,8 @@ std::string AudioRecording::ToText() const {
                       e.clip.c_str());
         out += buf;
         if (e.kind == AudioEventKind::Play || e.kind == AudioEventKind::Dropped) {
-            std::snprintf(buf, sizeof buf, " pitch=%.2f vol=%.2f%s", e.pitch, e.volume, e.loop ? " loop" : "");
+            std::snprintf(buf, sizeof buf, " pitch=%.2f vol=%.2f%s", e.pitch, e.volume,
+                          e.loop ? " loop" : "");
             out += buf;
         }
         if (e.kind == AudioEventKind::FadeOut) {

@@ -14,7 +14,7 @@ namespace engine {
 
 enum class AudioEventKind {
     Play,
-    Stop,      // stopped by the game
+    Stop,  // stopped by the game
     Pause,
     Resume,
     FadeOut,   // a fade began; `seconds` is its length
@@ -33,7 +33,7 @@ struct AudioEvent {
     float pitch = 1;
     float volume = 1;
     bool loop = false;
-    double seconds = 0;  // fade length
+    double seconds = 0;       // fade length
     double time = 0;          // game time
     double unscaledTime = 0;  // unscaled time
     int64_t frame = 0;

@@ -19,7 +19,9 @@ AudioSystem* System() {
 }
 }  // namespace
 
-std::string AudioSource::Name() const { return gameObject() ? gameObject()->name() : std::string(); }
+std::string AudioSource::Name() const {
+    return gameObject() ? gameObject()->name() : std::string();
+}
 
 void AudioSource::setClip(std::shared_ptr<const AudioClip> clip) {
     if (clip == clip_) return;
@@ -95,7 +97,8 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
     AudioSystem* a = System();
     if (!a || !clip || !isActiveAndEnabled()) return;
     std::erase_if(oneShots_, [a](VoiceId id) { return !a->IsActive(id); });
-    if (VoiceId id = a->Play(std::move(clip), {volume_ * volumeScale, pitch_, false}, Name())) oneShots_.push_back(id);
+    if (VoiceId id = a->Play(std::move(clip), {volume_ * volumeScale, pitch_, false}, Name()))
+        oneShots_.push_back(id);
 }
 
 void AudioSource::FadeOut(double seconds) {
@@ -106,8 +109,12 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip_) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 }  // namespace engine

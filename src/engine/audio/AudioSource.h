@@ -36,7 +36,7 @@ public:
     void Stop();
     bool isPlaying() const;  // the main clip, not paused
     bool isPaused() const;
-    double time() const;     // seconds into the main clip
+    double time() const;  // seconds into the main clip
     // Plays a clip once on its own voice, at this source's pitch and volume × scale.
     void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1.0f);
     // Fades the main clip to silence over the given unscaled seconds, then stops it.

@@ -38,7 +38,9 @@ AudioSystem::~AudioSystem() {
     if (g_current == this) g_current = previousCurrent_;
 }
 
-AudioSystem* AudioSystem::Current() { return g_current; }
+AudioSystem* AudioSystem::Current() {
+    return g_current;
+}
 
 AudioEvent AudioSystem::Stamp(AudioEventKind kind, VoiceId id) {
     AudioEvent e;

@@ -23,9 +23,9 @@ namespace engine {
 class Scene;
 
 struct AudioOptions {
-    bool headless = false;  // never open a device
-    bool record = false;    // keep a recording also with a device (always on headless)
-    int sampleRate = 44100; // asked of the device; headless mixing runs at 22050
+    bool headless = false;   // never open a device
+    bool record = false;     // keep a recording also with a device (always on headless)
+    int sampleRate = 44100;  // asked of the device; headless mixing runs at 22050
     int voices = Mixer::kDefaultVoices;
     std::string assetsRoot;  // empty: $SKATE_ASSETS, else "assets"
 };
@@ -51,7 +51,8 @@ public:
     bool recordingEnabled() const { return record_; }
 
     // The plain voice API. `source` names the player in the recording.
-    VoiceId Play(std::shared_ptr<const AudioClip> clip, const VoiceParams& params, std::string_view source = {});
+    VoiceId Play(std::shared_ptr<const AudioClip> clip, const VoiceParams& params,
+                 std::string_view source = {});
     VoiceId Play(std::string_view clipName, const VoiceParams& params, std::string_view source = {});
     void Stop(VoiceId id);
     void Pause(VoiceId id);

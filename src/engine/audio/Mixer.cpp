@@ -8,8 +8,12 @@ namespace {
 constexpr size_t kMaxFinished = 1024;  // kept only until the frame drains them
 constexpr float kKnee = 0.8f;
 
-float ClampPitch(float p) { return std::isfinite(p) ? std::clamp(p, 0.0f, Mixer::kMaxPitch) : 1.0f; }
-float ClampVolume(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
+float ClampPitch(float p) {
+    return std::isfinite(p) ? std::clamp(p, 0.0f, Mixer::kMaxPitch) : 1.0f;
+}
+float ClampVolume(float v) {
+    return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f;
+}
 }  // namespace
 
 float SoftClip(float x) {
@@ -21,7 +25,8 @@ float SoftClip(float x) {
 }
 
 Mixer::Mixer(int outputRate, int voices)
-    : voices_(static_cast<size_t>(std::clamp(voices, 1, 0xFFFF))), outputRate_(outputRate > 0 ? outputRate : 22050) {}
+    : voices_(static_cast<size_t>(std::clamp(voices, 1, 0xFFFF))),
+      outputRate_(outputRate > 0 ? outputRate : 22050) {}
 
 int Mixer::outputRate() const {
     std::lock_guard lock(mutex_);
@@ -43,7 +48,9 @@ float Mixer::masterVolume() const {
     return master_;
 }
 
-VoiceId Mixer::IdOf(size_t index) const { return (static_cast<uint64_t>(voices_[index].generation) << 16) | index; }
+VoiceId Mixer::IdOf(size_t index) const {
+    return (static_cast<uint64_t>(voices_[index].generation) << 16) | index;
+}
 
 Mixer::Voice* Mixer::Find(VoiceId id) {
     size_t index = id & 0xFFFF;
@@ -52,7 +59,9 @@ Mixer::Voice* Mixer::Find(VoiceId id) {
     return v.busy && v.generation == (id >> 16) ? &v : nullptr;
 }
 
-const Mixer::Voice* Mixer::Find(VoiceId id) const { return const_cast<Mixer*>(this)->Find(id); }
+const Mixer::Voice* Mixer::Find(VoiceId id) const {
+    return const_cast<Mixer*>(this)->Find(id);
+}
 
 void Mixer::Release(Voice& v) {
     v.busy = false;
@@ -193,7 +202,8 @@ float Mixer::FadeGain(VoiceId id) const {
 
 int Mixer::ActiveVoices() const {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.busy; }));
+    return static_cast<int>(
+        std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.busy; }));
 }
 
 bool Mixer::Step(size_t index, double seconds) {

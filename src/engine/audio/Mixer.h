@@ -93,7 +93,7 @@ private:
         float volume = 1;
         float appliedVolume = 1;  // ramps to volume across a mix block to avoid clicks
         float pitch = 1;
-        double position = 0;      // in clip frames
+        double position = 0;  // in clip frames
         float fadeGain = 1;
         double fadePerSecond = 0;  // 0: no fade running
         uint64_t serial = 0;       // start order, for stealing

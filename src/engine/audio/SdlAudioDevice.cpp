@@ -4,7 +4,9 @@
 
 namespace engine {
 
-SdlAudioDevice::~SdlAudioDevice() { Close(); }
+SdlAudioDevice::~SdlAudioDevice() {
+    Close();
+}
 
 bool SdlAudioDevice::Open(Mixer& mixer, int wantRate, std::string* error) {
     Close();

@@ -31,10 +31,10 @@ TEST(ShippedClips, EveryClipTheGameNamesLoadsShortAndSmall) {
     lib.SetAssetsRoot(kAssets);
     LogCapture log;
     // A sample of each kind the game plays; the full set is checked below by folder.
-    for (const char* name : {"sfx_coinPickup", "sfx_landingSuccess_1", "sfx_landingFail_3", "sfx_hurt_female_2",
-                             "sfx_tapButton", "sfx_tapButton_back", "sfx_vendingMachine_spin", "sfx_newBest",
-                             "sfx_pinata_hit_3rd", "sfx_grindTrick", "sfx_board_rolling", "music_main",
-                             "ambience_beach", "sfx_vendingMachine_hum"}) {
+    for (const char* name :
+         {"sfx_coinPickup", "sfx_landingSuccess_1", "sfx_landingFail_3", "sfx_hurt_female_2", "sfx_tapButton",
+          "sfx_tapButton_back", "sfx_vendingMachine_spin", "sfx_newBest", "sfx_pinata_hit_3rd",
+          "sfx_grindTrick", "sfx_board_rolling", "music_main", "ambience_beach", "sfx_vendingMachine_hum"}) {
         auto clip = lib.Get(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_EQ(clip->sampleRate(), 22050) << name;
@@ -55,8 +55,8 @@ TEST(ShippedClips, EveryClipTheGameNamesLoadsShortAndSmall) {
         auto clip = lib.Get("Sfx/" + e.path().stem().string());
         ASSERT_NE(clip, nullptr) << e.path();
         std::string stem = e.path().stem().string();
-        bool loop = stem.starts_with("music_") || stem.starts_with("ambience_") || stem.ends_with("_rolling") ||
-                    stem.ends_with("_hum");
+        bool loop = stem.starts_with("music_") || stem.starts_with("ambience_") ||
+                    stem.ends_with("_rolling") || stem.ends_with("_hum");
         if (loop) {
             EXPECT_LE(clip->length(), 10.0) << stem;
         } else {
