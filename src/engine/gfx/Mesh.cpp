@@ -1,6 +1,13 @@
 #include "engine/gfx/Mesh.h"
 
+#include <atomic>
+
 namespace engine {
+
+uint64_t Mesh::NextVersion() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
 
 void Mesh::Clear() {
     vertices.clear();

@@ -33,11 +33,14 @@ public:
     // Indices in range and per-vertex arrays either empty or complete.
     bool IsValid() const;
 
+    // Unique across all meshes of the process, so a cache keyed by address
+    // never mistakes a new mesh at a reused address for the old one.
     uint64_t version() const { return version_; }
-    void MarkChanged() { ++version_; }
+    void MarkChanged() { version_ = NextVersion(); }
 
 private:
-    uint64_t version_ = 1;
+    static uint64_t NextVersion();
+    uint64_t version_ = NextVersion();
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

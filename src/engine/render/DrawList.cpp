@@ -1,0 +1,98 @@
+#include "engine/render/DrawList.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/ParticleEmitter.h"
+#include "engine/gfx/RibbonRenderer.h"
+
+namespace engine {
+
+void SortDrawItems(std::vector<DrawItem>& items) {
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.transparent != b.transparent) return !a.transparent;
+        return a.transparent ? a.depth > b.depth : a.depth < b.depth;
+    });
+}
+
+void BuildParticleQuads(const ParticleEmitter& e, Vector3 right, Vector3 up, Mesh& m) {
+    m.vertices.clear();
+    m.normals.clear();
+    m.colors.clear();
+    m.uv.clear();
+    m.indices.clear();
+    const auto& ps = e.particles();
+    m.vertices.reserve(ps.size() * 4);
+    m.colors.reserve(ps.size() * 4);
+    m.uv.reserve(ps.size() * 4);
+    m.indices.reserve(ps.size() * 6);
+    for (const auto& p : ps) {
+        Vector3 c = e.WorldPosition(p);
+        float h = p.size * 0.5f;
+        Vector3 r = right * h, u = up * h;
+        uint32_t base = static_cast<uint32_t>(m.vertices.size());
+        m.vertices.insert(m.vertices.end(), {c - r - u, c + r - u, c + r + u, c - r + u});
+        m.uv.insert(m.uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        m.colors.insert(m.colors.end(), 4, p.color);
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    m.MarkChanged();
+}
+
+const std::vector<DrawItem>& DrawListBuilder::Build(const Scene& scene, const Camera& camera) {
+    ++frame_;
+    items_.clear();
+    const Transform& ct = camera.transform();
+    Vector3 camPos = ct.position(), camFwd = ct.forward();
+    auto depthOf = [&](Vector3 p) { return Vector3::Dot(p - camPos, camFwd); };
+
+    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+        if (!r->visible() || r->mesh->indices.empty()) continue;
+        const Transform& t = r->transform();
+        DrawItem item;
+        item.mesh = r->mesh.get();
+        item.material = r->sharedMaterial.get();
+        item.model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
+        item.transparent = item.material->transparent;
+        item.depth = depthOf(r->worldBounds().center);
+        items_.push_back(item);
+    }
+    for (RibbonRenderer* r : scene.FindObjectsOfType<RibbonRenderer>()) {
+        if (!r->isActiveAndEnabled() || !r->material || r->mesh()->indices.empty()) continue;
+        DrawItem item;
+        item.mesh = r->mesh().get();
+        item.material = r->material.get();
+        item.transparent = item.material->transparent;
+        item.depth = depthOf(r->mesh()->bounds().center);
+        items_.push_back(item);
+    }
+    Vector3 right = ct.right(), up = ct.up();
+    for (ParticleEmitter* e : scene.FindObjectsOfType<ParticleEmitter>()) {
+        if (!e->isActiveAndEnabled() || !e->material || e->particleCount() == 0) continue;
+        auto& pm = particleMeshes_[e];
+        if (!pm.mesh) {
+            pm.mesh = std::make_shared<Mesh>();
+            pm.mesh->name = "Particles";
+            pm.mesh->dynamic = true;
+        }
+        pm.lastFrame = frame_;
+        BuildParticleQuads(*e, right, up, *pm.mesh);
+        DrawItem item;
+        item.mesh = pm.mesh.get();
+        item.material = e->material.get();
+        item.transparent = item.material->transparent;
+        item.particles = true;
+        item.depth = depthOf(e->transform().position());
+        items_.push_back(item);
+    }
+    // Emitters gone or idle for a while give their quads back.
+    for (auto it = particleMeshes_.begin(); it != particleMeshes_.end();)
+        it = frame_ - it->second.lastFrame > 120 ? particleMeshes_.erase(it) : std::next(it);
+
+    SortDrawItems(items_);
+    return items_;
+}
+
+}  // namespace engine

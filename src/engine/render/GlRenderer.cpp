@@ -1,0 +1,255 @@
+#include "engine/render/GlRenderer.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/gfx/Light.h"
+#include "engine/render/GlApi.h"
+#include "engine/render/Shaders.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace engine {
+namespace {
+
+constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, colour 4, uv 2
+// GPU copies of meshes not drawn for this many frames are freed.
+constexpr uint64_t kEvictAfterFrames = 300;
+
+unsigned Compile(GLenum kind, const char* source) {
+    unsigned s = gl::CreateShader(kind);
+    gl::ShaderSource(s, 1, &source, nullptr);
+    gl::CompileShader(s);
+    int ok = 0;
+    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error(std::string("Shader compile failed: ") + log);
+        gl::DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+    if (!gl::DeleteProgram) return;  // never initialised
+    for (auto& [mesh, g] : meshes_) Release(g);
+    for (auto& [path, tex] : textures_)
+        if (tex) gl::DeleteTextures(1, &tex);
+    if (program_) gl::DeleteProgram(program_);
+}
+
+bool GlRenderer::Init() {
+    unsigned vs = Compile(GL_VERTEX_SHADER, shaders::kSceneVertex);
+    unsigned fs = Compile(GL_FRAGMENT_SHADER, shaders::kSceneFragment);
+    if (!vs || !fs) return false;
+    program_ = gl::CreateProgram();
+    gl::AttachShader(program_, vs);
+    gl::AttachShader(program_, fs);
+    gl::LinkProgram(program_);
+    gl::DeleteShader(vs);
+    gl::DeleteShader(fs);
+    int ok = 0;
+    gl::GetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetProgramInfoLog(program_, sizeof log, nullptr, log);
+        Log::Error(std::string("Shader link failed: ") + log);
+        return false;
+    }
+    auto L = [&](const char* name) { return gl::GetUniformLocation(program_, name); };
+    loc_ = {L("u_model"),    L("u_viewProj"),   L("u_color"),    L("u_tint"),     L("u_rim"),
+            L("u_rimPower"), L("u_unlit"),      L("u_particle"), L("u_hasTexture"), L("u_texture"),
+            L("u_lightDir"), L("u_lightColor"), L("u_ambient"),  L("u_cameraPos")};
+    return true;
+}
+
+void GlRenderer::Release(GpuMesh& g) {
+    if (g.vao) gl::DeleteVertexArrays(1, &g.vao);
+    if (g.vbo) gl::DeleteBuffers(1, &g.vbo);
+    if (g.ibo) gl::DeleteBuffers(1, &g.ibo);
+    g = {};
+}
+
+GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
+    GpuMesh& g = meshes_[&mesh];
+    g.lastUsed = frame_;
+    if (g.vao && g.version == mesh.version()) return g;
+    if (!g.vao) {
+        gl::GenVertexArrays(1, &g.vao);
+        gl::GenBuffers(1, &g.vbo);
+        gl::GenBuffers(1, &g.ibo);
+        gl::BindVertexArray(g.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        const GLsizei stride = kFloatsPerVertex * sizeof(float);
+        auto attrib = [&](unsigned slot, int size, int offsetFloats) {
+            gl::EnableVertexAttribArray(slot);
+            gl::VertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, stride,
+                                    reinterpret_cast<const void*>(static_cast<uintptr_t>(offsetFloats * sizeof(float))));
+        };
+        attrib(shaders::kPosition, 3, 0);
+        attrib(shaders::kNormal, 3, 3);
+        attrib(shaders::kColor, 4, 6);
+        attrib(shaders::kUv, 2, 10);
+    } else {
+        gl::BindVertexArray(g.vao);
+        gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    }
+    size_t n = mesh.vertices.size();
+    scratch_.resize(n * kFloatsPerVertex);
+    bool hasN = mesh.normals.size() == n, hasC = mesh.colors.size() == n, hasUv = mesh.uv.size() == n;
+    for (size_t i = 0; i < n; ++i) {
+        float* v = &scratch_[i * kFloatsPerVertex];
+        const Vector3 p = mesh.vertices[i];
+        const Vector3 nn = hasN ? mesh.normals[i] : Vector3::up();
+        const Color c = hasC ? mesh.colors[i] : Color::white();
+        const Vector2 t = hasUv ? mesh.uv[i] : Vector2::zero();
+        const float data[kFloatsPerVertex] = {p.x, p.y, p.z, nn.x, nn.y, nn.z, c.r, c.g, c.b, c.a, t.x, t.y};
+        std::memcpy(v, data, sizeof data);
+    }
+    // Streamed meshes refill their buffers; static ones are sent once.
+    GLenum usage = mesh.dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), usage);
+    // Out-of-range indices would read past the buffer: such a mesh draws nothing.
+    bool valid = true;
+    for (uint32_t i : mesh.indices)
+        if (i >= n) valid = false;
+    g.indexCount = valid ? static_cast<int>(mesh.indices.size() / 3 * 3) : 0;
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                   mesh.indices.data(), usage);
+    g.version = mesh.version();
+    ++stats_.uploads;
+    return g;
+}
+
+unsigned GlRenderer::Texture(const std::string& path) {
+    auto it = textures_.find(path);
+    if (it != textures_.end()) return it->second;
+    unsigned tex = 0;
+    auto file = Assets::Resolve(path);
+    int w = 0, h = 0, comp = 0;
+    stbi_uc* pixels = file ? stbi_load(file->c_str(), &w, &h, &comp, 4) : nullptr;
+    if (!pixels) {
+        Log::Warning("Texture " + path + " could not be loaded; drawing without it");
+    } else {
+        gl::GenTextures(1, &tex);
+        gl::BindTexture(GL_TEXTURE_2D, tex);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        gl::GenerateMipmap(GL_TEXTURE_2D);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        stbi_image_free(pixels);
+    }
+    textures_.emplace(path, tex);
+    return tex;
+}
+
+void GlRenderer::Draw(const std::vector<DrawItem>& items, const Camera& camera, int width, int height) {
+    ++frame_;
+    stats_ = {};
+    gl::Viewport(0, 0, width, height);
+    Color bg = camera.backgroundColor;
+    gl::ClearColor(bg.r, bg.g, bg.b, 1);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!program_) return;
+
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::FrontFace(GL_CW);  // our builders wind outward faces clockwise as seen on screen
+    gl::CullFace(GL_BACK);
+    gl::UseProgram(program_);
+    Matrix4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    gl::UniformMatrix4fv(loc_.viewProj, 1, GL_FALSE, viewProj.m.data());
+    Vector3 cp = camera.transform().position();
+    gl::Uniform3f(loc_.cameraPos, cp.x, cp.y, cp.z);
+    Vector3 ld(0.3f, -0.8f, 0.5f);
+    Color lc = Color::white(), amb(0.35f, 0.37f, 0.42f, 1);
+    float intensity = 1;
+    if (const Light* light = Light::main()) {
+        ld = light->direction();
+        lc = light->color;
+        amb = light->ambient;
+        intensity = light->intensity;
+    }
+    ld = ld.normalized();
+    gl::Uniform3f(loc_.lightDir, ld.x, ld.y, ld.z);
+    gl::Uniform3f(loc_.lightColor, lc.r * intensity, lc.g * intensity, lc.b * intensity);
+    gl::Uniform3f(loc_.ambient, amb.r, amb.g, amb.b);
+    gl::Uniform1i(loc_.texture, 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    // State is only changed when an item needs something else than the previous one.
+    int blend = -1, cull = -1;
+    for (const DrawItem& item : items) {
+        if (!item.mesh || !item.material || item.mesh->indices.empty()) continue;
+        const Material& mat = *item.material;
+        GpuMesh& g = Upload(*item.mesh);
+        if (g.indexCount == 0) continue;
+        int wantBlend = item.transparent ? 1 : 0;
+        if (wantBlend != blend) {
+            blend = wantBlend;
+            if (blend) {
+                gl::Enable(GL_BLEND);
+                gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                gl::DepthMask(GL_FALSE);
+            } else {
+                gl::Disable(GL_BLEND);
+                gl::DepthMask(GL_TRUE);
+            }
+        }
+        int wantCull = mat.doubleSided || item.particles ? 0 : 1;
+        if (wantCull != cull) {
+            cull = wantCull;
+            cull ? gl::Enable(GL_CULL_FACE) : gl::Disable(GL_CULL_FACE);
+        }
+        gl::UniformMatrix4fv(loc_.model, 1, GL_FALSE, item.model.m.data());
+        Color c = mat.color, t = mat.tintColor(), r = mat.rimColor();
+        gl::Uniform4f(loc_.color, c.r, c.g, c.b, c.a);
+        gl::Uniform4f(loc_.tint, t.r, t.g, t.b, t.a);
+        gl::Uniform4f(loc_.rim, r.r, r.g, r.b, r.a);
+        gl::Uniform1f(loc_.rimPower, mat.rimPower);
+        gl::Uniform1i(loc_.unlit, mat.unlit ? 1 : 0);
+        gl::Uniform1i(loc_.particle, item.particles ? 1 : 0);
+        unsigned tex = mat.texture.empty() ? 0 : Texture(mat.texture);
+        gl::Uniform1i(loc_.hasTexture, tex ? 1 : 0);
+        if (tex) gl::BindTexture(GL_TEXTURE_2D, tex);
+        gl::BindVertexArray(g.vao);
+        gl::DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        stats_.triangles += g.indexCount / 3;
+    }
+    gl::BindVertexArray(0);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_TRUE);
+
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
+            Release(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

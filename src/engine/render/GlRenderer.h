@@ -1,0 +1,58 @@
+#pragma once
+// Draws a sorted draw list with OpenGL 3.3: one shader program, one vertex
+// array per mesh uploaded once and again only when the mesh's version
+// changes, textures loaded once per path. Needs a current GL context.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/gfx/Camera.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+struct RenderStats {
+    int drawCalls = 0;
+    int uploads = 0;  // meshes sent to the GPU this frame
+    int triangles = 0;
+};
+
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the shader; false (logged) when GL refuses.
+    bool Init();
+    // Clears to the camera's background and draws the items.
+    void Draw(const std::vector<DrawItem>& items, const Camera& camera, int viewportWidth, int viewportHeight);
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        uint64_t version = 0;
+        int indexCount = 0;
+        uint64_t lastUsed = 0;
+        size_t vboBytes = 0, iboBytes = 0;
+    };
+    GpuMesh& Upload(const Mesh& mesh);
+    unsigned Texture(const std::string& path);
+    void Release(GpuMesh& g);
+
+    unsigned program_ = 0;
+    struct {
+        int model, viewProj, color, tint, rim, rimPower, unlit, particle, hasTexture, texture, lightDir, lightColor,
+            ambient, cameraPos;
+    } loc_{};
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<std::string, unsigned> textures_;
+    uint64_t frame_ = 0;
+    RenderStats stats_;
+    std::vector<float> scratch_;
+};
+
+}  // namespace engine

@@ -1,0 +1,322 @@
+#include "engine/render/WindowApp.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/gfx/Camera.h"
+#include "engine/gfx/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/GlApi.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlKeys.h"
+
+namespace engine {
+namespace {
+
+bool ParseInt(std::string_view s, int64_t& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+class Window {
+public:
+    ~Window() { Close(); }
+
+    bool Open(const WindowOptions& o) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            Log::Error(std::string("Window: no video: ") + SDL_GetError());
+            return false;
+        }
+        videoUp_ = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                   o.height, flags);
+        if (!window_) {
+            Log::Error(std::string("Window: cannot create: ") + SDL_GetError());
+            return false;
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) {
+            Log::Error(std::string("Window: no OpenGL 3.3 core context: ") + SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+        const char* missing = nullptr;
+        if (!gl::Load(&missing)) {
+            Log::Error(std::string("Window: OpenGL function missing: ") + (missing ? missing : "?"));
+            return false;
+        }
+        Log::Write(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(gl::GetString(GL_VERSION)) +
+                   " on " + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
+        float ddpi = 0;
+        int display = SDL_GetWindowDisplayIndex(window_);
+        Screen::SetDpi(display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 ? ddpi : 96.0f);
+        Screen::SetFullScreen(o.fullscreen);
+        UpdateSize();
+        return true;
+    }
+
+    void Close() {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        context_ = nullptr;
+        window_ = nullptr;
+        videoUp_ = false;
+    }
+
+    void UpdateSize() {
+        SDL_GL_GetDrawableSize(window_, &drawW_, &drawH_);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        scaleX_ = w > 0 ? static_cast<float>(drawW_) / w : 1.0f;
+        scaleY_ = h > 0 ? static_cast<float>(drawH_) / h : 1.0f;
+        Screen::SetSize(drawW_, drawH_);
+    }
+
+    void ToggleFullscreen() {
+        bool on = !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+        SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        Screen::SetFullScreen(on);
+        UpdateSize();
+    }
+
+    // Pixels from the bottom-left, from window points from the top-left.
+    float X(float x) const { return x * scaleX_; }
+    float Y(float y) const { return static_cast<float>(drawH_ - 1) - y * scaleY_; }
+
+    // Feeds the frame's events to ImGui and Input; false when the window was closed.
+    bool Pump(Scene& scene, bool imguiUp) {
+        SDL_Event e;
+        bool open = true;
+        while (SDL_PollEvent(&e)) {
+            if (imguiUp) ImGui_ImplSDL2_ProcessEvent(&e);
+            // Debug panels under the pointer keep presses and typing to themselves.
+            bool uiMouse = imguiUp && ImGui::GetIO().WantCaptureMouse;
+            bool uiKeys = imguiUp && ImGui::GetIO().WantCaptureKeyboard;
+            switch (e.type) {
+                case SDL_QUIT: open = false; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                        UpdateSize();
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::InjectReleaseAll();
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND: scene.Pause(true); break;
+                case SDL_APP_DIDENTERFOREGROUND: scene.Pause(false); break;
+                case SDL_MOUSEMOTION: Input::InjectPointerMove(X(e.motion.x), Y(e.motion.y)); break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                            : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+                    if (b < 0) break;
+                    if (e.type == SDL_MOUSEBUTTONDOWN) {
+                        if (!uiMouse) Input::InjectPointerDown(X(e.button.x), Y(e.button.y), b);
+                    } else {
+                        Input::InjectPointerUp(X(e.button.x), Y(e.button.y), b);  // a release is never held back
+                    }
+                    break;
+                }
+                case SDL_MOUSEWHEEL:
+                    if (!uiMouse) Input::InjectScroll(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
+                    break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
+                                       : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+                    // Finger positions are 0..1 from the top-left.
+                    Input::InjectTouch(static_cast<int>(e.tfinger.fingerId), phase, e.tfinger.x * drawW_,
+                                       (1.0f - e.tfinger.y) * drawH_);
+                    break;
+                }
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: {
+                    bool down = e.type == SDL_KEYDOWN;
+                    if (down && e.key.repeat) break;
+                    SDL_Keycode k = e.key.keysym.sym;
+                    if (down && (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {
+                        ToggleFullscreen();
+                        break;
+                    }
+                    KeyCode key = KeyFromSdl(k);
+                    if (key != KeyCode::None && !(down && uiKeys)) Input::InjectKey(key, down);
+                    break;
+                }
+                case SDL_TEXTINPUT:
+                    if (!uiKeys) Input::InjectText(e.text.text);
+                    break;
+                default: break;
+            }
+        }
+        return open;
+    }
+
+    bool Screenshot(const std::string& path) {
+        std::vector<uint8_t> pixels(static_cast<size_t>(drawW_) * static_cast<size_t>(drawH_) * 3);
+        gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl::ReadBuffer(GL_BACK);
+        gl::ReadPixels(0, 0, drawW_, drawH_, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        bool ok = WritePng(path, drawW_, drawH_, 3, pixels.data(), true);
+        Log::Write(ok ? "Screenshot written: " + path : "Screenshot failed: " + path);
+        return ok;
+    }
+
+    SDL_Window* window() const { return window_; }
+    SDL_GLContext context() const { return context_; }
+    int width() const { return drawW_; }
+    int height() const { return drawH_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool videoUp_ = false;
+    int drawW_ = 1, drawH_ = 1;
+    float scaleX_ = 1, scaleY_ = 1;
+};
+
+}  // namespace
+
+bool ParseWindowArgs(int argc, const char* const* argv, WindowOptions& o, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (a == "--screenshot") {
+            if (!hasValue) return fail("--screenshot needs a file");
+            o.screenshotPath = argv[++i];
+        } else if (a == "--at-frame" || a == "--frames") {
+            int64_t n = 0;
+            if (!hasValue || !ParseInt(argv[i + 1], n) || n < 1) return fail(std::string(a) + " needs a frame count of 1 or more");
+            ++i;
+            (a == "--frames" ? o.maxFrames : o.screenshotFrame) = n;
+        } else if (a == "--size") {
+            if (!hasValue) return fail("--size needs WIDTHxHEIGHT");
+            std::string_view v = argv[++i];
+            size_t x = v.find('x');
+            int64_t w = 0, h = 0;
+            if (x == std::string_view::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 64 ||
+                h < 64 || w > 16384 || h > 16384)
+                return fail("--size needs WIDTHxHEIGHT, each 64 to 16384");
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
+        }
+    }
+    return true;
+}
+
+bool DisplayAvailable() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    bool any = SDL_GetNumVideoDisplays() > 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return any;
+}
+
+int RunWindow(Scene& scene, const WindowOptions& o) {
+    Window window;
+    if (!window.Open(o)) return 1;
+    GlRenderer renderer;
+    if (!renderer.Init()) return 1;
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // no imgui.ini beside the game
+    ImGui_ImplSDL2_InitForOpenGL(window.window(), window.context());
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    Fonts::SetOptions(o.fonts);
+    Fonts::Build(*io.Fonts);
+
+    Input::Attach(scene);
+    if (!o.screenshotPath.empty()) Renderer::RequestScreenshot(o.screenshotPath, o.screenshotFrame);
+    bool screenshotRun = !o.screenshotPath.empty() && o.quitAfterScreenshot;
+
+    DrawListBuilder drawList;
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    int64_t frames = 0;
+    int result = 0;
+    while (true) {
+        Uint64 start = SDL_GetPerformanceCounter();
+        if (!window.Pump(scene, true)) {
+            scene.Quit();
+            break;
+        }
+        double dt = static_cast<double>(start - last) / static_cast<double>(freq);
+        last = start;
+        if (o.beforeFrame) o.beforeFrame(scene);
+        scene.Frame(dt);
+
+        if (Camera* cam = Camera::main()) {
+            renderer.Draw(drawList.Build(scene, *cam), *cam, window.width(), window.height());
+        } else {
+            gl::Viewport(0, 0, window.width(), window.height());
+            gl::ClearColor(0, 0, 0, 1);
+            gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        Renderer::SetLastStats(renderer.stats());
+
+        // New texts since the atlas was made: rebuild it before this UI frame.
+        if (Fonts::needsRebuild()) {
+            Fonts::Build(*io.Fonts);
+            ImGui_ImplOpenGL3_DestroyFontsTexture();
+            ImGui_ImplOpenGL3_CreateFontsTexture();
+        }
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        Renderer::RunOverlays();
+        scene.RunGui();
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+        ++frames;
+        bool shotTaken = false;
+        for (std::string path = Renderer::TakeDueScreenshot(scene.time().frameCount); !path.empty();
+             path = Renderer::TakeDueScreenshot(scene.time().frameCount)) {
+            if (!window.Screenshot(path)) result = 2;
+            shotTaken = true;
+        }
+        SDL_GL_SwapWindow(window.window());
+        if (o.afterFrame)
+            o.afterFrame(scene, static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq));
+
+        if (scene.quitRequested()) break;
+        if (o.maxFrames > 0 && frames >= o.maxFrames) break;
+        if (screenshotRun && shotTaken && Renderer::pendingScreenshots() == 0) break;
+    }
+
+    Input::Detach();
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// The window build's main loop: an SDL2 window with an OpenGL 3.3 core
+// context, events into Input and Screen, the scene's frames on real unscaled
+// time, the 3D scene from Camera::main(), then the UI pass (overlays and the
+// scene's OnGUI panels in one ImGui frame) and any screenshot due.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/render/Fonts.h"
+
+namespace engine {
+
+class Scene;
+
+struct WindowOptions {
+    std::string title = "Skate";
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;  // F11 or Alt+Enter toggles it while running
+    bool resizable = true;
+    bool vsync = true;
+    int64_t maxFrames = 0;  // stop after this many frames; 0 runs until quit
+    // --screenshot FILE --at-frame N: written once frame N is drawn.
+    std::string screenshotPath;
+    int64_t screenshotFrame = 1;
+    bool quitAfterScreenshot = true;  // a screenshot run ends once its picture is written
+    FontOptions fonts;
+    // Around each frame: after the events are in, and once it is on screen
+    // (with the wall time the frame took, in seconds).
+    std::function<void(Scene&)> beforeFrame;
+    std::function<void(Scene&, double)> afterFrame;
+};
+
+// Reads the window's own arguments (--screenshot FILE, --at-frame N, --frames N,
+// --size WxH, --fullscreen, --no-vsync) and leaves the others alone. False with
+// a message for a malformed value.
+bool ParseWindowArgs(int argc, const char* const* argv, WindowOptions& options, std::string* error = nullptr);
+
+// Whether a window can be opened here (a display, or Xvfb).
+bool DisplayAvailable();
+
+// Runs until the window is closed, the scene asks to quit, maxFrames frames
+// have run, or a screenshot run has written its picture. 0 on success, 1 when
+// the window or the GL context could not be made, 2 when a screenshot failed.
+int RunWindow(Scene& scene, const WindowOptions& options);
+
+}  // namespace engine

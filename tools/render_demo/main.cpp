@@ -1,0 +1,52 @@
+// Opens the window on the renderer's test scene with a line of UI text and
+// a frame-time readout; --screenshot FILE --at-frame N writes a PNG and ends.
+#include <imgui.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/gfx/ParticleEmitter.h"
+#include "engine/input/Input.h"
+#include "engine/render/Fonts.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TestScene.h"
+#include "engine/render/WindowApp.h"
+
+int main(int argc, char** argv) {
+    engine::WindowOptions options;
+    options.title = "Skate render demo";
+    std::string error;
+    if (!engine::ParseWindowArgs(argc, argv, options, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    if (!engine::DisplayAvailable()) {
+        std::fprintf(stderr, "No display: run under xvfb-run -s \"-screen 0 1280x720x24\"\n");
+        return 1;
+    }
+    engine::Scene scene;
+    engine::TestScene test = engine::BuildRenderTestScene(scene);
+
+    const char* title = "Render demo · 滑板 半管 · click: sparks burst · Esc: quit";
+    engine::Fonts::AddText(title);
+    double smoothed = 1.0 / 60;
+    options.afterFrame = [&](engine::Scene& s, double seconds) {
+        smoothed += (seconds - smoothed) * 0.05;
+        if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) s.Quit();
+        if (engine::Input::GetMouseButtonDown(0)) test.sparks->Emit(80);
+    };
+    engine::Renderer::AddOverlay([&] {
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        ImFont* font = engine::Fonts::main();
+        float size = font ? font->FontSize : 18;
+        dl->AddRectFilled({12, 12}, {720, 12 + size * 2.6f}, IM_COL32(0, 0, 0, 120), 8);
+        dl->AddText(font, size, {24, 18}, IM_COL32(255, 255, 255, 255), title);
+        char line[128];
+        const auto& st = engine::Renderer::lastStats();
+        std::snprintf(line, sizeof line, "%.2f ms/frame  %d draw calls  %d triangles  %zu particles",
+                      smoothed * 1000, st.drawCalls, st.triangles, test.sparks->particleCount());
+        dl->AddText(font, size, {24, 18 + size * 1.2f}, IM_COL32(255, 230, 120, 255), line);
+    });
+    return engine::RunWindow(scene, options);
+}
