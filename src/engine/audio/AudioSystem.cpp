@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -20,7 +21,8 @@ AudioSystem::AudioSystem(AudioOptions options)
     : mixer_(kHeadlessRate, options.voices), token_(std::make_shared<AudioSystem*>(this)) {
     if (!options.assetsRoot.empty()) clips_.SetAssetsRoot(options.assetsRoot);
     // Headless by request is quiet; a device that was wanted but missing is worth a line.
-    bool wantDevice = !options.headless && !EnvSet("SKATE_HEADLESS") && !EnvSet("CI");
+    bool wantDevice =
+        !options.headless && !Application::isHeadless() && !EnvSet("SKATE_HEADLESS") && !EnvSet("CI");
     if (wantDevice) {
         std::string error;
         if (!device_.Open(mixer_, options.sampleRate, &error))

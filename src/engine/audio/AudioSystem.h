@@ -1,10 +1,10 @@
 #pragma once
 // The engine's audio: clips by name, the voice mixer, and the output. With a
 // sound device the mixer feeds SDL's audio thread. Headless (an explicit
-// flag, $SKATE_HEADLESS or $CI set, or no device to be had) nothing touches
-// the audio hardware: voices advance by each frame's unscaled time × pitch,
-// so they end when their clip has played out, and every request is kept in a
-// recording that tests read back.
+// flag, a headless application, $SKATE_HEADLESS or $CI set, or no device to
+// be had) nothing touches the audio hardware: voices advance by each frame's
+// unscaled time × pitch, so they end when their clip has played out, and
+// every request is kept in a recording that tests read back.
 //
 // Audio runs on unscaled time: a time scale of 0 (the pause dialog) does not
 // stop sounds; the game pauses sources itself where it wants silence.
