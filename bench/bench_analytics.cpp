@@ -18,7 +18,8 @@ const char* kMatch =
     "\"longest_streak\":6,\"pinata_available\":true,\"pinata_caught\":false,\"play_time\":95.5,"
     "\"save_me_count\":1,\"score\":18240,\"trick_id\":3}";
 const char* kCurrency =
-    "{\"context\":\"run_end\",\"currency_amount\":412,\"currency_movement\":\"source\",\"currency_name\":\"coin\","
+    "{\"context\":\"run_end\",\"currency_amount\":412,\"currency_movement\":\"source\",\"currency_name\":"
+    "\"coin\","
     "\"wallet_coin_after\":10412,\"wallet_gem_after\":35}";
 const char* kVending =
     "{\"currency_amount\":250,\"currency_name\":\"coin\",\"doubled_up\":false,\"is_free\":\"no\","

@@ -19,6 +19,8 @@ void Logger::Enable() {
     if constexpr (kDevelopmentBuild) enabled_.store(true);
 }
 
-void Logger::Disable() { enabled_.store(false); }
+void Logger::Disable() {
+    enabled_.store(false);
+}
 
 }  // namespace Vantor::Analytics

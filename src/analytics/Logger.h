@@ -19,7 +19,9 @@ public:
     // enabled; otherwise discards the line. Thread-safe.
     static void Log(std::string_view line);
     // Callers building an expensive line check this first.
-    static bool Enabled() { return enabled_.load(std::memory_order_relaxed); }
+    static bool Enabled() {
+        return enabled_.load(std::memory_order_relaxed);
+    }
 
     static void Enable();
     static void Disable();  // back to the initial, silent state (tests)

@@ -42,7 +42,9 @@ void AppendInt(int64_t v, std::string& out) {
     out.append(buf, end);
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Queue-file values are one line each; a line break (never produced by the
 // game's JSON writer, and only white space in valid JSON) becomes a space.
@@ -134,7 +136,9 @@ bool Tessaly::HasIds() const {
     return userId_ && sessionId_;
 }
 
-void Tessaly::Init(std::string apiKey, std::string hmacKey) { Init(std::move(apiKey), std::move(hmacKey), {}); }
+void Tessaly::Init(std::string apiKey, std::string hmacKey) {
+    Init(std::move(apiKey), std::move(hmacKey), {});
+}
 
 void Tessaly::Init(std::string apiKey, std::string hmacKey, TessalyOptions options) {
     std::string dir = options.dataDirectory.empty() ? DataDirectory() : options.dataDirectory;
@@ -233,7 +237,8 @@ bool Tessaly::Queue(std::string_view eventType, std::string_view json) {
             Logger::Log("[ERROR] The event does not contain a JSON object");
             return false;
         }
-        events_.push_back(Event{*userId_, *sessionId_, std::string(eventType), std::string(json), brace, now});
+        events_.push_back(
+            Event{*userId_, *sessionId_, std::string(eventType), std::string(json), brace, now});
         ++generation_;
         // Start-of-session events go out at once; while stopped they wait.
         if (started_ && (eventType == "init" || eventType == "client_init")) ArmLocked(options_.rearmDelay);
@@ -287,13 +292,15 @@ std::optional<std::string> Tessaly::BuildBody(std::vector<Event>& package) {
         const size_t n = std::min(events_.size(), static_cast<size_t>(options_.eventsPerPackage));
         if (n == 0) return std::nullopt;
         package.reserve(n);
-        std::move(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n), std::back_inserter(package));
+        std::move(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n),
+                  std::back_inserter(package));
         events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n));
         ++generation_;
         userId = userId_.value_or("");
         sessionId = sessionId_.value_or("");
     }
-    if (Logger::Enabled()) LogLine("[DEBUG] Added ", std::to_string(package.size()), " events to the package for transmission");
+    if (Logger::Enabled())
+        LogLine("[DEBUG] Added ", std::to_string(package.size()), " events to the package for transmission");
 
     std::stable_sort(package.begin(), package.end());
     const int64_t now = engine::WallClock::LocalNow().ticks;
@@ -430,10 +437,11 @@ std::string Tessaly::Checksum(std::string_view key, std::string_view data) {
     static const char kEmpty = 0;  // OpenSSL wants non-null pointers even for empty input
     const char* keyBytes = key.empty() ? &kEmpty : key.data();
     const char* dataBytes = data.empty() ? &kEmpty : data.data();
-    HMAC(EVP_sha1(), keyBytes, static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(dataBytes),
-         data.size(), digest, &length);
+    HMAC(EVP_sha1(), keyBytes, static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(dataBytes), data.size(), digest, &length);
     std::string out(4 * ((length + 2) / 3), '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest, static_cast<int>(length));
+    const int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), digest, static_cast<int>(length));
     out.resize(static_cast<size_t>(n));
     return out;
 }
@@ -513,9 +521,15 @@ void Tessaly::Deserialize() {
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         switch (Hash(line, content)) {
-            case kUserId: record.userId = content; break;
-            case kSessionId: record.sessionId = content; break;
-            case kType: record.type = content; break;
+            case kUserId:
+                record.userId = content;
+                break;
+            case kSessionId:
+                record.sessionId = content;
+                break;
+            case kType:
+                record.type = content;
+                break;
             case kJson:
                 record.json = content;
                 record.brace = record.json.find('{');
@@ -539,7 +553,8 @@ void Tessaly::Deserialize() {
                 record = Event{};
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     LogLine("[INFO ] ", std::to_string(loaded), " events deserialized");

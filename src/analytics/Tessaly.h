@@ -96,8 +96,8 @@ public:
 
     // Observers for tools and tests.
     bool Started() const;
-    size_t QueueLength() const;   // waiting, not counting a package in flight
-    size_t PendingEvents() const; // waiting plus in flight
+    size_t QueueLength() const;    // waiting, not counting a package in flight
+    size_t PendingEvents() const;  // waiting plus in flight
     std::string Uri() const;
     std::string SavePath() const;
     uint64_t CyclesCompleted() const;
@@ -112,7 +112,7 @@ private:
     mutable std::mutex mutex_;  // guards every field below except the atomics
     mutable std::condition_variable wake_;
     mutable std::condition_variable cycleDone_;
-    std::mutex fileMutex_;      // one writer of the queue file at a time
+    std::mutex fileMutex_;  // one writer of the queue file at a time
 
     std::string apiKey_;
     std::string hmacKey_;

@@ -86,7 +86,8 @@ void TessalyEvents::SendOrrin(const JsonObject& element) {
         return;
     }
     if (Logger::Enabled())
-        Logger::Log("[ERROR] Failed to decode a Orrin event from " + Core::Json::Serialize(JsonValue(element)));
+        Logger::Log("[ERROR] Failed to decode a Orrin event from " +
+                    Core::Json::Serialize(JsonValue(element)));
 }
 
 void TessalyEvents::SendOptimove(const JsonObject& element) {

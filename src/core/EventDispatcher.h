@@ -29,8 +29,8 @@ public:
 
     Callback() = default;
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, Callback> && std::is_invocable_v<F&, Args...>)
-    Callback(F&& f) : fn_(std::make_shared<const Function>(std::forward<F>(f))) {}
+    requires(!std::is_same_v<std::decay_t<F>, Callback> && std::is_invocable_v<F&, Args...>) Callback(F&& f)
+        : fn_(std::make_shared<const Function>(std::forward<F>(f))) {}
 
     void operator()(Args... args) const { (*fn_)(std::forward<Args>(args)...); }
     explicit operator bool() const { return fn_ && *fn_; }

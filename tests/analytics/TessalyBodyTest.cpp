@@ -64,13 +64,15 @@ TEST(TessalyBodyTest, BodyHasTicksGlobalMillisecondEventsTruncatedAgesAndSortedG
     ASSERT_TRUE(body.has_value());
     ASSERT_EQ(package.size(), 2u);
     EXPECT_EQ(package[0].type, "init");
-    const std::string expected =
-        "{\"global_parameters\":{\"timestamp\":" + std::to_string(now) +
-        ",\"user_id\":\"u1\",\"session_id\":\"session_1\"},\"events\":{"
-        "\"init\":[{\"timestamp\":" + std::to_string(t1 / 10'000 + 1) + ",\"event_age\":2500}],"
-        "\"match\":[{\"timestamp\":" + std::to_string(t1 / 10'000) + ",\"event_age\":2501,\"score\":5}]}}";
+    const std::string expected = "{\"global_parameters\":{\"timestamp\":" + std::to_string(now) +
+                                 ",\"user_id\":\"u1\",\"session_id\":\"session_1\"},\"events\":{"
+                                 "\"init\":[{\"timestamp\":" +
+                                 std::to_string(t1 / 10'000 + 1) +
+                                 ",\"event_age\":2500}],"
+                                 "\"match\":[{\"timestamp\":" +
+                                 std::to_string(t1 / 10'000) + ",\"event_age\":2501,\"score\":5}]}}";
     EXPECT_EQ(*body, expected);
-    EXPECT_GT(now, 600'000'000'000'000'000);  // ticks
+    EXPECT_GT(now, 600'000'000'000'000'000);      // ticks
     EXPECT_LT(t1 / 10'000, 100'000'000'000'000);  // milliseconds
 
     EXPECT_FALSE(t.BuildBody(package).has_value());
@@ -120,8 +122,7 @@ TEST(TessalyBodyTest, PackagesHoldAtMostTwentyOldestFirstGroupedByType) {
     t.SetUserId("u");
     t.SetSessionId("s");
     const char* types[] = {"match", "currency_flow", "init", "match", "vending"};
-    for (int i = 0; i < 45; ++i)
-        ASSERT_TRUE(t.Queue(types[i % 5], "{\"seq\":" + std::to_string(i) + "}"));
+    for (int i = 0; i < 45; ++i) ASSERT_TRUE(t.Queue(types[i % 5], "{\"seq\":" + std::to_string(i) + "}"));
     std::vector<size_t> sizes;
     int nextSeq = 0;
     std::vector<Tessaly::Event> package;

@@ -1,6 +1,4 @@
 // Decoding of the service's reply events, one element shape per case.
-#include "analytics/TessalyEvents.h"
-
 #include <gtest/gtest.h>
 
 #include <any>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "analytics/Logger.h"
+#include "analytics/TessalyEvents.h"
 #include "core/EventDispatcher.h"
 #include "core/Json.h"
 #include "core/MainThreadDispatcher.h"
@@ -61,8 +60,9 @@ TEST_F(TessalyEventsTest, RepliesWithoutAContentListLogOneErrorAndDispatchNothin
 }
 
 TEST_F(TessalyEventsTest, OrrinTakesTheFirstMemberAfterType) {
-    Send("{\"content\":[{\"type\":\"orrin\",\"gameplay_tweak\":\"B\",\"other\":\"C\"},"
-         "{\"gameplay_tweak\":5,\"type\":\"orrin\"},{\"type\":\"orrin\"}]}");
+    Send(
+        "{\"content\":[{\"type\":\"orrin\",\"gameplay_tweak\":\"B\",\"other\":\"C\"},"
+        "{\"gameplay_tweak\":5,\"type\":\"orrin\"},{\"type\":\"orrin\"}]}");
     ASSERT_EQ(events, (std::vector<std::string>{"orrin", "orrin"}));
     EXPECT_EQ(Record<TessalyEvents::Orrin>(0).Trial, "gameplay_tweak");
     EXPECT_EQ(Record<TessalyEvents::Orrin>(0).Group, "B");
@@ -71,11 +71,12 @@ TEST_F(TessalyEventsTest, OrrinTakesTheFirstMemberAfterType) {
 }
 
 TEST_F(TessalyEventsTest, ContentManagementValueIsParsedRawOrNull) {
-    Send("{\"content\":["
-         "{\"type\":\"cms\",\"model\":\"m1\",\"segment\":\"{\\\"a\\\":[1,2.5]}\"},"
-         "{\"type\":\"cms\",\"model\":\"m2\",\"segment\":\"plain text\"},"
-         "{\"type\":\"cms\",\"model\":\"m3\",\"segment\":\"null\"},"
-         "{\"type\":\"cms\",\"model\":4,\"segment\":null}]}");
+    Send(
+        "{\"content\":["
+        "{\"type\":\"cms\",\"model\":\"m1\",\"segment\":\"{\\\"a\\\":[1,2.5]}\"},"
+        "{\"type\":\"cms\",\"model\":\"m2\",\"segment\":\"plain text\"},"
+        "{\"type\":\"cms\",\"model\":\"m3\",\"segment\":\"null\"},"
+        "{\"type\":\"cms\",\"model\":4,\"segment\":null}]}");
     ASSERT_EQ(events.size(), 4u);
     const auto& parsed = Record<TessalyEvents::ContentManagement>(0);
     EXPECT_EQ(parsed.Key, "m1");
@@ -91,10 +92,11 @@ TEST_F(TessalyEventsTest, OptimoveNeedsTwoIntegersInRange) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(Record<TessalyEvents::Optimove>(0).TemplateId, 12);
     EXPECT_EQ(Record<TessalyEvents::Optimove>(0).EndDate.ticks, engine::DateTime::kUnixEpochTicks);
-    for (const char* bad : {"{\"type\":\"optimove\",\"end_date_ts\":0}",
-                            "{\"type\":\"optimove\",\"template_id\":1.5,\"end_date_ts\":0}",
-                            "{\"type\":\"optimove\",\"template_id\":1,\"end_date_ts\":null}",
-                            "{\"type\":\"optimove\",\"template_id\":1,\"end_date_ts\":9223372036854775807}"}) {
+    for (const char* bad :
+         {"{\"type\":\"optimove\",\"end_date_ts\":0}",
+          "{\"type\":\"optimove\",\"template_id\":1.5,\"end_date_ts\":0}",
+          "{\"type\":\"optimove\",\"template_id\":1,\"end_date_ts\":null}",
+          "{\"type\":\"optimove\",\"template_id\":1,\"end_date_ts\":9223372036854775807}"}) {
         log.Clear();
         Send(std::string("{\"content\":[") + bad + "]}");
         EXPECT_EQ(ErrorLines(), 1u) << bad;
@@ -103,8 +105,10 @@ TEST_F(TessalyEventsTest, OptimoveNeedsTwoIntegersInRange) {
 }
 
 TEST_F(TessalyEventsTest, UnknownTypesAreSkippedButAnElementWithoutTypeEndsTheWalk) {
-    Send("{\"content\":[{\"type\":\"orrin\",\"t\":\"A\"},{\"type\":\"later\"},{\"type\":\"orrin\",\"t\":\"B\"},"
-         "{\"model\":\"x\"},{\"type\":\"orrin\",\"t\":\"C\"}]}");
+    Send(
+        "{\"content\":[{\"type\":\"orrin\",\"t\":\"A\"},{\"type\":\"later\"},{\"type\":\"orrin\",\"t\":\"B\"}"
+        ","
+        "{\"model\":\"x\"},{\"type\":\"orrin\",\"t\":\"C\"}]}");
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(Record<TessalyEvents::Orrin>(1).Group, "B");
     EXPECT_TRUE(log.Contains("[ERROR] Unknown event later: {\"type\":\"later\"}"));

@@ -34,7 +34,9 @@ using Tools::Failure;
 const std::string kApiKey = "0c5e8a1f-3b7d-4e2a-9f10-6d2b7c8e9a41";
 const std::string kHmacKey = "9d8c7b6a-5f4e-4d3c-8b2a-1f0e9d8c7b6a";
 
-std::string Seq(int i) { return "{\"seq\":" + std::to_string(i) + "}"; }
+std::string Seq(int i) {
+    return "{\"seq\":" + std::to_string(i) + "}";
+}
 
 std::vector<int64_t> Seqs(const std::vector<Tools::StoredEvent>& events) {
     std::vector<int64_t> out;
@@ -309,8 +311,13 @@ TEST_F(TransportTest, HostileRepliesAreLoggedNeverThrownNorResent) {
     Tessaly& t = Client(options);
     t.Start();
     const std::string replies[] = {
-        "not json at all", "{}", "[1,2,3]", "{\"content\":5}", "{\"content\":[{\"no\":\"type\"}]}",
-        std::string(100'000, '['), "{\"content\":[]," + std::string(8000, ' ') + "}",
+        "not json at all",
+        "{}",
+        "[1,2,3]",
+        "{\"content\":5}",
+        "{\"content\":[{\"no\":\"type\"}]}",
+        std::string(100'000, '['),
+        "{\"content\":[]," + std::string(8000, ' ') + "}",
     };
     size_t sent = 0;
     for (const auto& reply : replies) {

@@ -1,5 +1,3 @@
-#include "core/EventDispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +7,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "core/EventDispatcher.h"
 
 // The replacement pair below is matched; GCC cannot see that through inlining.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -25,8 +25,12 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace Vantor::Core {
 namespace {
@@ -110,8 +114,10 @@ TEST(EventDispatcherTest, SecondSubscriptionToOneEventReplacesTheCallback) {
     EventDispatcher<int, int> d;
     int owner = 0;
     std::vector<int> seen;
-    d.AddSubscriber(&owner, [&](const int&, const int& v) { seen.push_back(v); }, 1);
-    d.AddSubscriber(&owner, [&](const int&, const int& v) { seen.push_back(-v); }, 1);
+    d.AddSubscriber(
+        &owner, [&](const int&, const int& v) { seen.push_back(v); }, 1);
+    d.AddSubscriber(
+        &owner, [&](const int&, const int& v) { seen.push_back(-v); }, 1);
     d.Publish(1, 5);
     EXPECT_EQ(seen, std::vector<int>{-5});
 
@@ -125,8 +131,8 @@ TEST(EventDispatcherTest, ThrowingCallbackDoesNotStopOthersOrReachThePublisher) 
     Multi d;
     Counter c;
     int a = 0, b = 0;
-    d.AddSubscriber(&a, MultiCallback([](const std::string&, const EventArgs&) { throw std::runtime_error("x"); }),
-                    "e");
+    d.AddSubscriber(
+        &a, MultiCallback([](const std::string&, const EventArgs&) { throw std::runtime_error("x"); }), "e");
     d.AddSubscriber(&b, c.Make(), "e");
     d.AddSubscriber(nullptr, MultiCallback([](const std::string&, const EventArgs&) { throw 42; }));
     EXPECT_NO_THROW(d.Publish("e", EventArgs{}));
@@ -138,10 +144,10 @@ TEST(EventDispatcherTest, UnsubscribingDuringPublishTakesEffectNextTime) {
     int self = 0, other = 0;
     int selfCalls = 0, otherCalls = 0;
     d.AddSubscriber(&self, MultiCallback([&](const std::string&, const EventArgs&) {
-                        ++selfCalls;
-                        d.RemoveSubscriber(&self, "e");
-                        d.RemoveSubscriber(&other, "e");
-                    }),
+        ++selfCalls;
+        d.RemoveSubscriber(&self, "e");
+        d.RemoveSubscriber(&other, "e");
+    }),
                     "e");
     d.AddSubscriber(&other, MultiCallback([&](const std::string&, const EventArgs&) { ++otherCalls; }), "e");
     d.Publish("e", EventArgs{});
@@ -157,11 +163,12 @@ TEST(EventDispatcherTest, NestedPublishFromACallbackDoesNotDeadlock) {
     int outer = 0, inner = 0;
     std::vector<std::string> order;
     d.AddSubscriber(&outer, MultiCallback([&](const std::string&, const EventArgs&) {
-                        order.push_back("outer");
-                        d.Publish("inner", EventArgs{});
-                    }),
+        order.push_back("outer");
+        d.Publish("inner", EventArgs{});
+    }),
                     "outer");
-    d.AddSubscriber(&inner, MultiCallback([&](const std::string&, const EventArgs&) { order.push_back("inner"); }),
+    d.AddSubscriber(&inner,
+                    MultiCallback([&](const std::string&, const EventArgs&) { order.push_back("inner"); }),
                     "inner");
     d.Publish("outer", EventArgs{});
     EXPECT_EQ(order, (std::vector<std::string>{"outer", "inner"}));
@@ -173,9 +180,9 @@ TEST(EventDispatcherTest, NullArgumentArrayBecomesOneElementArrayHoldingNull) {
     bool hasValue = true;
     int owner = 0;
     d.AddSubscriber(&owner, MultiCallback([&](const std::string&, const EventArgs& args) {
-                        size = args.size();
-                        hasValue = !args.empty() && args[0].has_value();
-                    }));
+        size = args.size();
+        hasValue = !args.empty() && args[0].has_value();
+    }));
     d.Publish("e", nullptr);
     EXPECT_EQ(size, 1u);
     EXPECT_FALSE(hasValue);
@@ -188,15 +195,17 @@ TEST(EventDispatcherTest, TypedDispatchersPassTheirArguments) {
     EventDispatcher<std::string, int, double, std::string> three;
     std::string got;
     int owner = 0;
-    three.AddSubscriber(&owner, [&](const std::string& e, const int& a, const double& b, const std::string& c) {
-        got = e + ":" + std::to_string(a) + ":" + std::to_string(static_cast<int>(b)) + ":" + c;
-    });
+    three.AddSubscriber(
+        &owner, [&](const std::string& e, const int& a, const double& b, const std::string& c) {
+            got = e + ":" + std::to_string(a) + ":" + std::to_string(static_cast<int>(b)) + ":" + c;
+        });
     three.Publish("e", 1, 2.0, "c");
     EXPECT_EQ(got, "e:1:2:c");
 
     EventDispatcher<int, int, int> two;
     int sum = 0;
-    two.AddSubscriber(&owner, [&](const int& e, const int& a, const int& b) { sum = e + a + b; }, 7);
+    two.AddSubscriber(
+        &owner, [&](const int& e, const int& a, const int& b) { sum = e + a + b; }, 7);
     two.Publish(7, 1, 2);
     two.Publish(8, 100, 100);  // not subscribed
     EXPECT_EQ(sum, 10);
@@ -225,8 +234,8 @@ TEST(EventDispatcherTest, GlobalInstanceIsOneProcessWideObject) {
     std::thread::id seen;
     int owner = 0;
     a.AddSubscriber(&owner, MultiCallback([&](const std::string&, const EventArgs&) {
-                        seen = std::this_thread::get_id();
-                    }),
+        seen = std::this_thread::get_id();
+    }),
                     "ping");
     std::thread t([] { GlobalEventDispatcher::GlobalInstance().Publish("ping", nullptr); });
     const auto publisher = t.get_id();
@@ -252,8 +261,10 @@ TEST(EventDispatcherTest, ConcurrentSubscribeUnsubscribeAndPublish) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 2000; ++i) {
                 void* key = &keys[t * 2 + (i & 1)];
-                d.AddSubscriber(key, MultiCallback([&](const std::string&, const EventArgs&) { ++calls; }), "e");
-                if (i % 3 == 0) d.AddSubscriber(key, MultiCallback([&](const std::string&, const EventArgs&) {}));
+                d.AddSubscriber(key, MultiCallback([&](const std::string&, const EventArgs&) { ++calls; }),
+                                "e");
+                if (i % 3 == 0)
+                    d.AddSubscriber(key, MultiCallback([&](const std::string&, const EventArgs&) {}));
                 d.RemoveSubscriber(key);
             }
         });

@@ -83,7 +83,9 @@ struct Collector::Server {
 
 Collector::Collector(CollectorConfig config) : config_(std::move(config)), rng_(config_.seed) {}
 
-Collector::~Collector() { Stop(); }
+Collector::~Collector() {
+    Stop();
+}
 
 std::string Collector::Signature(const std::string& key, const std::string& body) {
     unsigned char digest[EVP_MAX_MD_SIZE];
@@ -98,7 +100,9 @@ std::string Collector::Signature(const std::string& key, const std::string& body
     return out;
 }
 
-std::string Collector::Url() const { return "http://" + config_.host + ":" + std::to_string(port_) + "/"; }
+std::string Collector::Url() const {
+    return "http://" + config_.host + ":" + std::to_string(port_) + "/";
+}
 
 void Collector::SetReply(std::string reply) {
     std::lock_guard lock(mutex_);
@@ -179,15 +183,16 @@ bool Collector::Start() {
             case Failure::Drop:
                 Emit(tag + "connection dropped on purpose");
                 // Promise a body, then close the connection without sending it.
-                res.set_content_provider(
-                    64, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+                res.set_content_provider(64, "application/json",
+                                         [](size_t, size_t, httplib::DataSink&) { return false; });
                 Notify();
                 return;
             case Failure::Slow:
                 Emit(tag + "answering slowly on purpose");
                 std::this_thread::sleep_for(config_.slowDelay);
                 break;
-            case Failure::None: break;
+            case Failure::None:
+                break;
         }
         auto reject = [&](int status, const std::string& why) {
             ++rejected_;
@@ -247,9 +252,15 @@ void Collector::Stop() {
     server_.reset();
 }
 
-std::vector<StoredEvent> Collector::Events() const { return store_ ? store_->Events() : std::vector<StoredEvent>{}; }
-size_t Collector::EventCount() const { return store_ ? store_->EventCount() : 0; }
-size_t Collector::BatchCount() const { return store_ ? store_->BatchCount() : 0; }
+std::vector<StoredEvent> Collector::Events() const {
+    return store_ ? store_->Events() : std::vector<StoredEvent>{};
+}
+size_t Collector::EventCount() const {
+    return store_ ? store_->EventCount() : 0;
+}
+size_t Collector::BatchCount() const {
+    return store_ ? store_->BatchCount() : 0;
+}
 
 bool Collector::WaitForEvents(size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);

@@ -41,7 +41,8 @@ bool CollectorStore::Exec(const char* sql, std::string& error) {
 
 bool CollectorStore::Open(const std::string& path, std::string& error) {
     std::lock_guard lock(mutex_);
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "cannot open the database";
         return false;
@@ -79,9 +80,10 @@ int64_t CollectorStore::Store(const BatchRecord& batch, std::string& error) {
     if (sqlite3_step(b.get()) != SQLITE_DONE) return fail();
     const int64_t batchId = sqlite3_last_insert_rowid(db_);
 
-    Stmt e = Prepare(db_,
-                     "INSERT INTO events(batch_id, type, user_id, session_id, timestamp_ms, event_age_ms, json) "
-                     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    Stmt e =
+        Prepare(db_,
+                "INSERT INTO events(batch_id, type, user_id, session_id, timestamp_ms, event_age_ms, json) "
+                "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     if (!e) return fail();
     for (const auto& ev : batch.events) {
         sqlite3_reset(e.get());
@@ -102,9 +104,10 @@ std::vector<StoredEvent> CollectorStore::Events() const {
     std::lock_guard lock(mutex_);
     std::vector<StoredEvent> out;
     if (!db_) return out;
-    Stmt s = Prepare(db_,
-                     "SELECT batch_id, type, user_id, session_id, timestamp_ms, event_age_ms, json FROM events "
-                     "ORDER BY id");
+    Stmt s =
+        Prepare(db_,
+                "SELECT batch_id, type, user_id, session_id, timestamp_ms, event_age_ms, json FROM events "
+                "ORDER BY id");
     while (s && sqlite3_step(s.get()) == SQLITE_ROW) {
         StoredEvent ev;
         ev.batchId = sqlite3_column_int64(s.get(), 0);
@@ -124,7 +127,8 @@ static size_t Count(sqlite3* db, const char* sql) {
     sqlite3_stmt* raw = nullptr;
     sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
     Stmt s(raw);
-    return s && sqlite3_step(s.get()) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(s.get(), 0)) : 0;
+    return s && sqlite3_step(s.get()) == SQLITE_ROW ? static_cast<size_t>(sqlite3_column_int64(s.get(), 0))
+                                                    : 0;
 }
 
 size_t CollectorStore::EventCount() const {

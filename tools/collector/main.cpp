@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "Collector.h"
-#include "analytics/Tessaly.h"
 #include "analytics/Logger.h"
+#include "analytics/Tessaly.h"
 #include "analytics/TessalyEvents.h"
 #include "core/EventDispatcher.h"
 #include "core/MainThreadDispatcher.h"
@@ -64,10 +64,14 @@ bool ParseKinds(const std::string& list, std::vector<Failure>& kinds) {
     std::string item;
     while (std::getline(ss, item, ',')) {
         item = Trim(item);
-        if (item == "500") kinds.push_back(Failure::Status500);
-        else if (item == "drop") kinds.push_back(Failure::Drop);
-        else if (item == "slow") kinds.push_back(Failure::Slow);
-        else return false;
+        if (item == "500")
+            kinds.push_back(Failure::Status500);
+        else if (item == "drop")
+            kinds.push_back(Failure::Drop);
+        else if (item == "slow")
+            kinds.push_back(Failure::Slow);
+        else
+            return false;
     }
     return !kinds.empty();
 }
@@ -75,10 +79,14 @@ bool ParseKinds(const std::string& list, std::vector<Failure>& kinds) {
 // Applies one setting; false with a message when it is not valid.
 bool Apply(CollectorConfig& c, const std::string& key, const std::string& value, std::string& error) {
     try {
-        if (key == "host") c.host = value;
-        else if (key == "port") c.port = std::stoi(value);
-        else if (key == "db") c.databasePath = value;
-        else if (key == "api_key") c.apiKey = value;
+        if (key == "host")
+            c.host = value;
+        else if (key == "port")
+            c.port = std::stoi(value);
+        else if (key == "db")
+            c.databasePath = value;
+        else if (key == "api_key")
+            c.apiKey = value;
         else if (key == "hmac_key_file") {
             bool ok = false;
             c.hmacKey = Trim(ReadFile(value, ok));
@@ -87,12 +95,16 @@ bool Apply(CollectorConfig& c, const std::string& key, const std::string& value,
             bool ok = false;
             c.reply = ReadFile(value, ok);
             if (!ok) return error = "cannot read the reply file " + value, false;
-        } else if (key == "fail_share") c.failShare = std::stod(value);
+        } else if (key == "fail_share")
+            c.failShare = std::stod(value);
         else if (key == "fail_kinds") {
             if (!ParseKinds(value, c.failKinds)) return error = "bad fail kinds: " + value, false;
-        } else if (key == "seed") c.seed = std::stoull(value);
-        else if (key == "slow_ms") c.slowDelay = std::chrono::milliseconds(std::stol(value));
-        else return error = "unknown setting " + key, false;
+        } else if (key == "seed")
+            c.seed = std::stoull(value);
+        else if (key == "slow_ms")
+            c.slowDelay = std::chrono::milliseconds(std::stol(value));
+        else
+            return error = "unknown setting " + key, false;
     } catch (const std::exception&) {
         return error = "bad value for " + key, false;
     }
@@ -103,7 +115,8 @@ std::string RandomKey() {
     std::random_device rd;
     std::uniform_int_distribution<int> hex(0, 15);
     std::string s;
-    for (int i = 0; i < 36; ++i) s += (i == 8 || i == 13 || i == 18 || i == 23) ? '-' : "0123456789abcdef"[hex(rd)];
+    for (int i = 0; i < 36; ++i)
+        s += (i == 8 || i == 13 || i == 18 || i == 23) ? '-' : "0123456789abcdef"[hex(rd)];
     return s;
 }
 
@@ -151,7 +164,8 @@ int Demo(CollectorConfig config) {
     client.Queue("client_init", "{\"bundle_id\":\"zorvane.skate\",\"client_module_version\":\"v3.0\"}");
     client.Queue("init", "{\"country\":\"DE\",\"login_type\":\"Guest\",\"platform\":\"unknown\"}");
     for (int i = 0; i < 3; ++i)
-        client.Queue("match", "{\"score\":" + std::to_string(1000 * (i + 1)) + ",\"flips\":" + std::to_string(i) + "}");
+        client.Queue("match", "{\"score\":" + std::to_string(1000 * (i + 1)) +
+                                  ",\"flips\":" + std::to_string(i) + "}");
     client.Queue("currency_flow", "{\"context\":\"run\",\"currency_amount\":42,\"currency_name\":\"coin\"}");
     const bool all = collector.WaitForEvents(6, 10s);
     client.WaitForCycles(1, 5s);  // let the reply come back before stopping
@@ -196,8 +210,10 @@ int main(int argc, char** argv) {
                 line = Trim(line);
                 if (line.empty() || line[0] == '#') continue;
                 const auto eq = line.find('=');
-                if (eq == std::string::npos || !Apply(config, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), error)) {
-                    std::fprintf(stderr, "skate-collector: %s: %s\n", path.c_str(), error.empty() ? "bad line" : error.c_str());
+                if (eq == std::string::npos ||
+                    !Apply(config, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), error)) {
+                    std::fprintf(stderr, "skate-collector: %s: %s\n", path.c_str(),
+                                 error.empty() ? "bad line" : error.c_str());
                     return 2;
                 }
             }

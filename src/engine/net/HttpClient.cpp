@@ -112,10 +112,12 @@ HttpResponse Perform(const HttpOptions& options, std::string_view url, const std
 
 }  // namespace
 
-HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) { GlobalInitOnce(); }
+HttpClient::HttpClient(HttpOptions options) : options_(std::move(options)) {
+    GlobalInitOnce();
+}
 
-HttpResponse HttpClient::Post(std::string_view url, const std::vector<HttpHeader>& headers, std::string_view body,
-                              std::string_view contentType) const {
+HttpResponse HttpClient::Post(std::string_view url, const std::vector<HttpHeader>& headers,
+                              std::string_view body, std::string_view contentType) const {
     return Perform(options_, url, headers, &body, contentType);
 }
 

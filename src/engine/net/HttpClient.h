@@ -31,9 +31,9 @@ struct HttpOptions {
 };
 
 struct HttpResponse {
-    long status = 0;     // 0 when no HTTP answer arrived
+    long status = 0;  // 0 when no HTTP answer arrived
     std::string body;
-    std::string error;   // empty on a completed exchange, whatever the status
+    std::string error;  // empty on a completed exchange, whatever the status
     // The status line arrived but the reply passed maxReplyBytes (status is set,
     // body is empty, error says so).
     bool replyTooLarge = false;

@@ -1,5 +1,3 @@
-#include "engine/net/HttpClient.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -11,6 +9,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include "engine/net/HttpClient.h"
 
 namespace engine {
 namespace {
@@ -71,7 +71,8 @@ protected:
 
 TEST_F(HttpClientTest, PostSendsBodyContentTypeAndHeaders) {
     HttpClient client;
-    const std::string body = "{\"a\":\"\\u00e9\"}\n" + std::string(5000, 'b');  // past curl's 100-continue size
+    const std::string body =
+        "{\"a\":\"\\u00e9\"}\n" + std::string(5000, 'b');  // past curl's 100-continue size
     auto r = client.Post(srv.Url(), {{"Accept", "application/json"}, {"apikey", "k-1"}}, body,
                          "text/plain; charset=utf-8");
     ASSERT_TRUE(r.Completed()) << r.error;
