@@ -3,7 +3,10 @@
 #include "app/Driver.h"
 #include "app/InputCommands.h"
 #include "core/MainThreadDispatcher.h"
+#include "engine/assets/Templates.h"
 #include "engine/core/Application.h"
+#include "engine/core/Layers.h"
+#include "engine/physics3d/Physics3DTemplates.h"
 #include "engine/input/Input.h"
 #include "engine/prefs/Prefs.h"
 
@@ -14,7 +17,19 @@ namespace app {
 
 std::string PrefsPath(const std::string& dataDir) { return dataDir + "/prefs.db"; }
 
+namespace {
+// Component types and layer names that object templates may name.
+void RegisterTemplateTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    engine::Templates::SetLayerResolver([](std::string_view name) { return engine::Layers::NameToLayer(name); });
+    engine::RegisterPhysics3DComponents();
+}
+}  // namespace
+
 void BuildGameScene(engine::Scene& scene, Driver* driver) {
+    RegisterTemplateTypes();
     Vantor::Core::MainThreadDispatcher::InitializeOnLoad();
     engine::Prefs::Open(PrefsPath(engine::Application::persistentDataPath()));
 
