@@ -99,7 +99,7 @@ TestScene BuildRenderTestScene(Scene& scene, const TestSceneOptions& o) {
     out.camera = cam;
 
     GameObject* sun = scene.CreateObject("Sun");
-    sun->transform().setEulerAngles({50, -30, 0});
+    sun->transform().setEulerAngles({45, 15, 0});  // from behind the camera, a little from the left
     sun->AddComponent<Light>()->intensity = 0.9f;
 
     // The ramp: one capped extrusion, a coping pipe on each lip, ground below.
