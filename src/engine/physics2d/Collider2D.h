@@ -53,6 +53,7 @@ protected:
         std::vector<Vector2> points;  // polygon corners or polyline points
         Vector2 centre;               // circle
         float radius = 0;             // circle
+        bool twoSided = false;        // polyline: both faces solid
     };
     virtual void BuildShapes(std::vector<Shape>& out) const = 0;
     // Subclasses call this after a change of their geometry.

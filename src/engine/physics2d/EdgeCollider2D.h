@@ -1,7 +1,10 @@
 #pragma once
-// Polylines: the ramp profiles. Both sides collide, and bodies slide over the
-// joints without catching on them. Points closer together than half a
-// centimetre are merged.
+// Polylines: the ramp profiles. Bodies slide over the joints without catching
+// on them. One face is solid: the one looking up (for a loop, the outside), so
+// a profile is ridden from above whichever way its points run; set twoSided
+// for a line that must hold from both faces (it costs a second line in the
+// world). Ray casts and triggers see both faces either way. Points closer
+// together than half a centimetre are merged.
 #include <vector>
 
 #include "engine/physics2d/Collider2D.h"
@@ -14,11 +17,14 @@ public:
     const std::vector<Vector2>& points() const { return points_; }
     void setPoints(std::vector<Vector2> points);
     size_t pointCount() const { return points_.size(); }
+    bool twoSided() const { return twoSided_; }
+    void setTwoSided(bool twoSided);
 
 protected:
     void BuildShapes(std::vector<Shape>& out) const override;
 
     std::vector<Vector2> points_ = {{-0.5f, 0}, {0.5f, 0}};
+    bool twoSided_ = false;
 };
 
 // The same polyline, optionally closed into a loop.

@@ -45,6 +45,25 @@ std::vector<b2Vec2> CleanPolyline(const std::vector<b2Vec2>& in, bool loop) {
     return out;
 }
 
+// Whether the solid right-hand face of the polyline looks down on the whole
+// (weighted by length; an upright line should face left), or into a loop.
+bool WrongWayRound(const std::vector<b2Vec2>& pts, bool loop) {
+    if (loop) {
+        float area2 = 0;
+        for (size_t i = 0; i < pts.size(); ++i) area2 += b2Cross(pts[i], pts[(i + 1) % pts.size()]);
+        return area2 < 0;  // clockwise: the right-hand face points inwards
+    }
+    float up = 0, right = 0;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        b2Vec2 e = pts[i + 1] - pts[i];  // right-hand normal (e.y, -e.x), length |e|
+        up += -e.x;
+        right += e.y;
+    }
+    float length = b2Distance(pts.front(), pts.back()) + 1e-6f;
+    if (std::fabs(up) > 1e-4f * length) return up < 0;
+    return right > 0;  // an upright line faces left
+}
+
 bool UsablePolygon(const std::vector<b2Vec2>& pts) {
     if (pts.size() < 3 || pts.size() > b2_maxPolygonVertices) return false;
     float area2 = 0, longest = 0;
@@ -309,7 +328,7 @@ void Physics2DWorld::RebuildCollider(Collider2D* c) {
     };
 
     b2FixtureDef fd;
-    fd.density = 1;
+    fd.density = c->isTrigger_ ? 0.0f : 1.0f;  // triggers carry no mass
     fd.friction = c->friction_;
     fd.restitution = c->bounciness_;
     fd.isSensor = c->isTrigger_;
@@ -342,9 +361,11 @@ void Physics2DWorld::RebuildCollider(Collider2D* c) {
                 bool loop = s.kind == Collider2D::Shape::Kind::Loop;
                 std::vector<b2Vec2> line = CleanPolyline(pts, loop);
                 if (line.size() < (loop ? 3u : 2u)) break;
-                // Box2D chains collide on one side only: lay the line both ways
-                // round so either side holds, each with smooth joints.
-                for (int pass = 0; pass < 2; ++pass) {
+                // Box2D chains collide on their right-hand face only. Lay the
+                // line so that face looks up (out of a loop), and a second time
+                // the other way round when both faces must hold.
+                if (WrongWayRound(line, loop)) std::reverse(line.begin(), line.end());
+                for (int pass = 0; pass < (s.twoSided ? 2 : 1); ++pass) {
                     if (pass == 1) std::reverse(line.begin(), line.end());
                     b2ChainShape chain;
                     if (loop) {

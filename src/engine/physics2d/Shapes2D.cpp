@@ -83,9 +83,15 @@ void EdgeCollider2D::setPoints(std::vector<Vector2> points) {
     ShapeChanged();
 }
 
+void EdgeCollider2D::setTwoSided(bool twoSided) {
+    twoSided_ = twoSided;
+    ShapeChanged();
+}
+
 void EdgeCollider2D::BuildShapes(std::vector<Shape>& out) const {
     Shape s;
     s.kind = Shape::Kind::Chain;
+    s.twoSided = twoSided_;
     s.points.reserve(points_.size());
     for (Vector2 p : points_) s.points.push_back(p + offset());
     out.push_back(std::move(s));

@@ -69,6 +69,45 @@ TEST_P(RollTest, RollsDownAndUpTheOtherWallAndBack) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RollTest, ::testing::Values(BodyShape::Circle, BodyShape::Capsule));
 
+TEST_F(Physics2DTest, ProfilesHoldFromAboveWhicheverWayTheirPointsRun) {
+    struct Case {
+        std::vector<Vector2> points;
+        bool twoSided;
+        float startY, velocityY;
+        bool held;
+    };
+    const std::vector<Case> cases = {
+        {{{-5, 0}, {5, 0}}, false, 1, 0, true},    // dropped from above
+        {{{5, 0}, {-5, 0}}, false, 1, 0, true},    // points the other way round
+        {{{-5, 0}, {5, 0}}, false, -1, 12, false},  // thrown up from below: passes
+        {{{5, 0}, {-5, 0}}, true, -1, 12, true},    // unless both faces hold
+    };
+    for (const Case& c : cases) {
+        Scene s;
+        GameObject* ramp = s.CreateObject("Ramp");
+        auto* edge = ramp->AddComponent<EdgeCollider2D>();
+        edge->setPoints(c.points);
+        edge->setTwoSided(c.twoSided);
+        GameObject* o = s.CreateObject("Body");
+        o->transform().setPosition({0, c.startY, 0});
+        auto* rb = o->AddComponent<Rigidbody2D>();
+        o->AddComponent<CircleCollider2D>()->setRadius(0.25f);
+        rb->setVelocity({0, c.velocityY});
+        float highest = c.startY;
+        for (int i = 0; i < 60; ++i) {
+            s.Frame(1.0 / 60.0);
+            highest = std::max(highest, rb->position().y);
+        }
+        SCOPED_TRACE(::testing::Message() << "from " << c.startY << " two-sided " << c.twoSided);
+        if (!c.held)
+            EXPECT_GT(highest, 1.0f);  // went through and rose
+        else if (c.startY > 0)
+            EXPECT_NEAR(rb->position().y, 0.25f, 0.03f);  // resting on it
+        else
+            EXPECT_LT(highest, -0.2f);  // stopped under it
+    }
+}
+
 TEST_F(Physics2DTest, ContinuousForceEveryStepGainsHeight) {
     Ramp(HalfPipe());
     auto ride = [&](float strength) {

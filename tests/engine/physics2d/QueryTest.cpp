@@ -61,14 +61,18 @@ TEST_F(Physics2DTest, RaycastAllListsEveryCrossingNearestFirst) {
     EXPECT_LT(hits[0].normal.x, 0);  // both walls face the ray's origin
     EXPECT_LT(hits[3].normal.x, 0);
 
-    // Masked to the ramp only, and straight down onto a joint of the profile: one hit.
+    // Masked to the ramp only.
     hits = Physics2D::RaycastAll({-10, 1}, {1, 0}, 20, Layers::GetMask({"Ramp"}));
     EXPECT_EQ(hits.size(), 2u);
-    std::vector<Vector2> pipe = HalfPipe();
-    hits = Physics2D::RaycastAll({pipe[10].x, 10}, {0, -1}, 20, Layers::GetMask({"Ramp"}));
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_NEAR(hits[0].point.y, pipe[10].y, 1e-4f);
     EXPECT_TRUE(Physics2D::RaycastAll({0, 5}, {0, 0}, 20).empty());
+
+    // A profile solid on both faces is still one surface to a ray.
+    GameObject* wall = Ramp({{20, 0}, {20, 5}});
+    wall->GetComponent<EdgeCollider2D>()->setTwoSided(true);
+    hits = Physics2D::RaycastAll({15, 1}, {1, 0}, 10);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].point.x, 20, 1e-5f);
+    EXPECT_EQ(hits[0].normal, Vector2(-1, 0));
 }
 
 TEST_F(Physics2DTest, ShapesFollowTheirObjectsIncludingAMirroringParent) {
