@@ -187,7 +187,7 @@ Buffer Hurt(Rng& r, int k, bool female) {
     double p0 = female ? 285.0 - 15 * k : 140.0 - 8 * k;
     Buffer b(dur + 0.05);
     AddNoise(b, {.dur = 0.05, .amp = 0.15f, .color = Color::Pink, .f0 = 1500, .q = 0.7, .tau = 0.02}, r);
-    AddVoice(b, 0.01, dur, p0, p0 * 0.72, female ? fem[k] : male[k], 1.0f, r, 0.2f);
+    AddVoice(b, 0.01, dur, p0, p0 * 0.72, female ? fem[k] : male[k], 1.0f, r, 0.03f);
     return Finish(b, 0.7f);
 }
 

@@ -196,9 +196,9 @@ void AddVoice(Buffer& b, double at, double dur, double pitch0, double pitch1, Vo
         double t = static_cast<double>(i) / kRate;
         double f = Glide(pitch0, pitch1, t / dur) * (1 + 0.02 * jitter.LowPass(rng.Noise() * 4));
         phase += f / kRate;
-        // Harmonics with a -12 dB/oct tilt: a soft glottal source.
+        // Harmonics falling 6 dB per octave, like a glottal source.
         double s = 0;
-        for (int k = 1; k * f < 4000; ++k) s += std::sin(2 * kPi * k * phase) / (k * k * 0.5 + 0.5);
+        for (int k = 1; k * f < 4500; ++k) s += std::sin(2 * kPi * k * phase) / k;
         src.s[static_cast<size_t>(i)] = static_cast<float>(s) + breath * rng.Noise();
     }
     Biquad a(Biquad::Type::BandPass, v.f1, 6), c(Biquad::Type::BandPass, v.f2, 8),

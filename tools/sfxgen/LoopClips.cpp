@@ -73,10 +73,10 @@ Buffer Music(Rng& r) {
         AddKick(b, t0, 0.8f);
         AddKick(b, t0 + 2 * beat, 0.8f);
         if (bar % 2 == 1) AddKick(b, t0 + 2.5 * beat, 0.55f);
-        AddSnare(b, t0 + beat, 0.35f, r);
-        AddSnare(b, t0 + 3 * beat, 0.35f, r);
+        AddSnare(b, t0 + beat, 0.22f, r);
+        AddSnare(b, t0 + 3 * beat, 0.22f, r);
         for (int e = 0; e < 8; ++e)
-            AddHat(b, t0 + e * beat / 2, e % 2 ? 0.16f : 0.09f, r, bar == 3 && e == 7 ? 0.12 : 0.025);
+            AddHat(b, t0 + e * beat / 2, e % 2 ? 0.07f : 0.04f, r, bar == 3 && e == 7 ? 0.12 : 0.025);
         // Bass.
         const int bassAt[] = {0, 3, 4, 7};
         for (int j = 0; j < 4; ++j)
@@ -84,7 +84,7 @@ Buffer Music(Rng& r) {
                      0.2f);
         // Chord stabs on the off-beats of two and four, and a soft pad.
         for (double at : {1.5, 3.5})
-            for (int n : chords[bar]) AddPluck(b, t0 + at * beat, Note(n + 12), 0.3, 0.16f, r, 0.7f);
+            for (int n : chords[bar]) AddPluck(b, t0 + at * beat, Note(n + 12), 0.3, 0.16f, r, 0.4f);
         for (int n : chords[bar])
             AddTone(b, {.at = t0,
                         .dur = 4 * beat,
@@ -101,8 +101,7 @@ Buffer Music(Rng& r) {
     };
     const Hit line[] = {{4, 7}, {4.5, 10}, {5, 12}, {6, 10}, {6.5, 7}, {12, 5}, {12.5, 7}, {13, 3}, {14, 0}};
     for (Hit h : line) AddBell(b, h.beat * beat, Note(h.note), 0.5, 0.12f, 2.0, 0.9);
-    Reverb(b, 0.25f, 0.5f);
-    Saturate(b, 1.5f);
+    Reverb(b, 0.2f, 0.5f);
     DcBlock(b);
     return Loop(WrapTail(b, loop), 0.6f);
 }
