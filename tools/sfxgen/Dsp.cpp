@@ -174,8 +174,5 @@ void DcBlock(Buffer& b) {
     }
 }
 
-void Saturate(Buffer& b, float drive) {
-    for (float& x : b.s) x = std::tanh(x * drive) / drive;
-}
 
 }  // namespace sfx

@@ -99,7 +99,5 @@ Buffer WrapTail(const Buffer& longer, double loop);
 Buffer CrossfadeLoop(const Buffer& longer, double loop);
 // Removes DC and sub-audible rumble (a 20 Hz high-pass).
 void DcBlock(Buffer& b);
-// Soft saturation for grit (drive > 1), kept at unit gain for small signals.
-void Saturate(Buffer& b, float drive);
 
 }  // namespace sfx
