@@ -174,5 +174,4 @@ void DcBlock(Buffer& b) {
     }
 }
 
-
 }  // namespace sfx
