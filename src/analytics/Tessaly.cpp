@@ -144,6 +144,7 @@ void Tessaly::Init(std::string apiKey, std::string hmacKey, TessalyOptions optio
     std::string dir = options.dataDirectory.empty() ? DataDirectory() : options.dataDirectory;
     std::string path = dir.empty() ? "Tessaly.data" : (std::filesystem::path(dir) / "Tessaly.data").string();
     std::string uri = options.scheme + (options.apiKeyInHost ? apiKey : std::string()) + options.domain + "/";
+    const std::string apiKeyText = apiKey;
     options.eventsPerPackage = std::max(1, options.eventsPerPackage);
     {
         std::lock_guard lock(mutex_);
@@ -155,7 +156,7 @@ void Tessaly::Init(std::string apiKey, std::string hmacKey, TessalyOptions optio
         initialised_ = true;
     }
     Logger::Log("[INFO ] Tessaly initialized");
-    Logger::Log("[DEBUG] Initialized with the API key; the HMAC key is set and kept out of the log");
+    LogLine("[DEBUG] Initialized with apiKey: ", apiKeyText);  // the HMAC key stays out of the log
     LogLine("[DEBUG] Server URI is (", uri, ")");
 }
 
@@ -276,6 +277,22 @@ void Tessaly::TimerExpired() {
     Logger::Log("[INFO ] Timer expired, trasmitting and serializing the state");
     try {
         Transmit();
+    } catch (const std::exception& e) {
+        LogLine("[ERROR] Error transmitting or serializing: ", e.what());
+    } catch (...) {
+        Logger::Log("[ERROR] Error transmitting or serializing: unknown error");
+    }
+    // Whatever went wrong mid-send, the package goes back rather than stay stuck.
+    {
+        std::lock_guard lock(mutex_);
+        if (!inFlight_.empty()) {
+            events_.insert(events_.begin(), std::make_move_iterator(inFlight_.begin()),
+                           std::make_move_iterator(inFlight_.end()));
+            inFlight_.clear();
+            ++generation_;
+        }
+    }
+    try {
         Serialize();
     } catch (const std::exception& e) {
         LogLine("[ERROR] Error transmitting or serializing: ", e.what());
