@@ -3,7 +3,10 @@
 #include "app/Driver.h"
 #include "app/InputCommands.h"
 #include "core/MainThreadDispatcher.h"
+#include "engine/anim/AnimAssets.h"
+#include "engine/assets/Assets.h"
 #include "engine/assets/Templates.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Layers.h"
 #include "engine/physics3d/Physics3DTemplates.h"
@@ -26,10 +29,28 @@ void RegisterTemplateTypes() {
     engine::Templates::SetLayerResolver([](std::string_view name) { return engine::Layers::NameToLayer(name); });
     engine::RegisterPhysics3DComponents();
 }
+// Owns the scene's audio service for as long as the scene lives.
+struct AudioHost : engine::Component {
+    std::unique_ptr<engine::AudioSystem> audio;
+    void OnDestroy() override {
+        if (audio) audio->Detach();
+        audio.reset();
+    }
+};
 }  // namespace
 
 void BuildGameScene(engine::Scene& scene, Driver* driver) {
     RegisterTemplateTypes();
+    engine::AnimAssets::SetRoot(engine::Assets::Root());
+    {
+        engine::AudioOptions options;
+        options.headless = engine::Application::isHeadless();
+        options.assetsRoot = engine::Assets::Root();
+        auto* host = scene.CreateObject("Audio")->AddComponent<AudioHost>();
+        host->gameObject()->MarkPersistent();
+        host->audio = std::make_unique<engine::AudioSystem>(options);
+        host->audio->Attach(scene);
+    }
     Vantor::Core::MainThreadDispatcher::InitializeOnLoad();
     engine::Prefs::Open(PrefsPath(engine::Application::persistentDataPath()));
 
