@@ -127,7 +127,8 @@ struct SensorCounter : b2ContactListener {
     static constexpr uint16 kZone = 8;
     int64_t begins = 0, ends = 0;
     static bool IsZone(b2Contact* c) {
-        return (c->GetFixtureA()->GetFilterData().categoryBits | c->GetFixtureB()->GetFilterData().categoryBits) &
+        return (c->GetFixtureA()->GetFilterData().categoryBits |
+                c->GetFixtureB()->GetFilterData().categoryBits) &
                kZone;
     }
     void BeginContact(b2Contact* c) override { begins += IsZone(c); }
@@ -153,7 +154,8 @@ struct BareWorld {
             for (auto it = pts.rbegin(); it != pts.rend(); ++it) v.emplace_back(it->x, it->y);
             b2ChainShape chain;
             size_t n = v.size();
-            chain.CreateChain(v.data(), static_cast<int32>(n), 2.0f * v[0] - v[1], 2.0f * v[n - 1] - v[n - 2]);
+            chain.CreateChain(v.data(), static_cast<int32>(n), 2.0f * v[0] - v[1],
+                              2.0f * v[n - 1] - v[n - 2]);
             b2FixtureDef fd;
             fd.shape = &chain;
             fd.friction = 0.4f;
@@ -209,8 +211,9 @@ void BM_StepThroughLayer(benchmark::State& state) {
     for (auto _ : state) w.Step();
     benchmark::DoNotOptimize(w.counter->stays);
     // Enters and exits per step, to see that both worlds ride alike.
-    state.counters["zone_changes/step"] = benchmark::Counter(
-        static_cast<double>(w.counter->enters + w.counter->exits) / static_cast<double>(state.iterations() + kWarmSteps));
+    state.counters["zone_changes/step"] =
+        benchmark::Counter(static_cast<double>(w.counter->enters + w.counter->exits) /
+                           static_cast<double>(state.iterations() + kWarmSteps));
 }
 BENCHMARK(BM_StepThroughLayer)->MinTime(1.0);
 
@@ -218,8 +221,9 @@ void BM_StepBareBox2D(benchmark::State& state) {
     BareWorld w;
     for (auto _ : state) w.Step();
     benchmark::DoNotOptimize(w.shown);
-    state.counters["zone_changes/step"] = benchmark::Counter(
-        static_cast<double>(w.listener.begins + w.listener.ends) / static_cast<double>(state.iterations() + kWarmSteps));
+    state.counters["zone_changes/step"] =
+        benchmark::Counter(static_cast<double>(w.listener.begins + w.listener.ends) /
+                           static_cast<double>(state.iterations() + kWarmSteps));
 }
 BENCHMARK(BM_StepBareBox2D)->MinTime(1.0);
 

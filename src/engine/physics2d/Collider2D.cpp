@@ -35,13 +35,17 @@ void Collider2D::setBounciness(float bounciness) {
     ShapeChanged();
 }
 
-int Collider2D::layer() const { return gameObject() ? gameObject()->layer() : 0; }
+int Collider2D::layer() const {
+    return gameObject() ? gameObject()->layer() : 0;
+}
 
 void Collider2D::ShapeChanged() {
     if (registered_ && world_) world_->RebuildCollider(this);
 }
 
-void Collider2D::OnEnable() { Physics2DWorld::Of(scene()).AddCollider(this); }
+void Collider2D::OnEnable() {
+    Physics2DWorld::Of(scene()).AddCollider(this);
+}
 
 void Collider2D::OnDisable() {
     if (Physics2DWorld* w = world_.get()) w->RemoveCollider(this);
@@ -114,7 +118,8 @@ const std::vector<std::pair<Ref<Component>, TriggerListener2D*>>& Collider2D::Li
     Rigidbody2D* rb = body_.get();
     const GameObject* bodyObject = rb && rb->gameObject() != own ? rb->gameObject() : nullptr;
     ListenerKey keys[2] = {keyOf(own), keyOf(bodyObject)};
-    if (listenersValid_ && keys[0].Matches(listenerKey_[0]) && keys[1].Matches(listenerKey_[1])) return listeners_;
+    if (listenersValid_ && keys[0].Matches(listenerKey_[0]) && keys[1].Matches(listenerKey_[1]))
+        return listeners_;
     listeners_.clear();
     for (const GameObject* o : {own, bodyObject}) {
         if (!o) continue;

@@ -83,7 +83,7 @@ private:
 
     Ref<Physics2DWorld> world_;
     Ref<Rigidbody2D> body_;
-    uint64_t id_ = 0;          // order of first registration, for stable event order
+    uint64_t id_ = 0;  // order of first registration, for stable event order
     bool registered_ = false;
     int cachedLayer_ = 0;
     std::vector<b2Fixture*> fixtures_;

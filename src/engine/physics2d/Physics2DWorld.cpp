@@ -29,7 +29,9 @@ WorldCache& Cache() {
     return cache;
 }
 
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
 
 // Points of a polyline with near-duplicates dropped (Box2D rejects them).
 std::vector<b2Vec2> CleanPolyline(const std::vector<b2Vec2>& in, bool loop) {
@@ -433,7 +435,8 @@ void Physics2DWorld::SyncBeforeStep() {
 
 void Physics2DWorld::SyncAfterStep() {
     for (Rigidbody2D* rb : bodies_)
-        if (rb->body_ && rb->body_->IsEnabled() && rb->body_->GetType() != b2_staticBody) rb->WriteTransform();
+        if (rb->body_ && rb->body_->IsEnabled() && rb->body_->GetType() != b2_staticBody)
+            rb->WriteTransform();
 }
 
 void Physics2DWorld::Simulate(float dt) {
@@ -534,9 +537,15 @@ void Physics2DWorld::Send(EventKind kind, Collider2D* self, Collider2D* other) {
     for (auto& [owner, sink] : sendScratch_) {
         if (!owner) continue;
         switch (kind) {
-            case EventKind::Enter: sink->OnTriggerEnter2D(other); break;
-            case EventKind::Stay: sink->OnTriggerStay2D(other); break;
-            case EventKind::Exit: sink->OnTriggerExit2D(other); break;
+            case EventKind::Enter:
+                sink->OnTriggerEnter2D(other);
+                break;
+            case EventKind::Stay:
+                sink->OnTriggerStay2D(other);
+                break;
+            case EventKind::Exit:
+                sink->OnTriggerExit2D(other);
+                break;
         }
         if (kind != EventKind::Exit && (!self->registered_ || !other->registered_)) break;
     }
@@ -547,7 +556,8 @@ void Physics2DWorld::Send(EventKind kind, Collider2D* self, Collider2D* other) {
 namespace {
 class RayCollector : public b2RayCastCallback {
 public:
-    RayCollector(uint32_t mask, bool hitTriggers, bool all) : mask_(mask), hitTriggers_(hitTriggers), all_(all) {}
+    RayCollector(uint32_t mask, bool hitTriggers, bool all)
+        : mask_(mask), hitTriggers_(hitTriggers), all_(all) {}
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
         Collider2D* c = ColliderOf(f);
         if (!c) return -1;
@@ -591,7 +601,8 @@ bool RayEnds(Vector2 origin, Vector2 direction, float& distance, b2Vec2& p1, b2V
 }
 }  // namespace
 
-RaycastHit2D Physics2DWorld::Raycast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask) const {
+RaycastHit2D Physics2DWorld::Raycast(Vector2 origin, Vector2 direction, float distance,
+                                     uint32_t layerMask) const {
     b2Vec2 p1, p2;
     if (!world_ || !RayEnds(origin, direction, distance, p1, p2)) return {};
     RayCollector rays(layerMask, queriesHitTriggers_, false);
@@ -627,6 +638,8 @@ std::vector<RaycastHit2D> Physics2DWorld::RaycastAll(Vector2 origin, Vector2 dir
     return out;
 }
 
-Rigidbody2D* RaycastHit2D::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Rigidbody2D* RaycastHit2D::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
 
 }  // namespace engine

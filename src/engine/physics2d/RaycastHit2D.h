@@ -14,7 +14,7 @@ struct RaycastHit2D {
     float distance = 0;  // from the origin along the ray
     float fraction = 0;  // distance / ray length
     Collider2D* collider = nullptr;
-    int layer = -1;      // the collider's object layer
+    int layer = -1;  // the collider's object layer
 
     explicit operator bool() const { return collider != nullptr; }
     Rigidbody2D* rigidbody() const;

@@ -12,9 +12,12 @@ namespace engine {
 namespace {
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
-        case RigidbodyType2D::Dynamic: break;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            break;
     }
     return b2_dynamicBody;
 }
@@ -134,7 +137,9 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
         body_->ApplyForceToCenter(b2Vec2(force.x, force.y), true);
 }
 
-void Rigidbody2D::OnEnable() { Physics2DWorld::Of(scene()).AddBody(this); }
+void Rigidbody2D::OnEnable() {
+    Physics2DWorld::Of(scene()).AddBody(this);
+}
 
 void Rigidbody2D::OnDisable() {
     if (Physics2DWorld* w = world_.get()) w->RemoveBody(this);
@@ -167,7 +172,8 @@ void Rigidbody2D::WriteTransform() {
     Transform& t = transform();
     if (p.x != lastX_ || p.y != lastY_) t.setPosition({p.x, p.y, depth_});
     if (a != lastAngle_)
-        t.setRotation(Quaternion::AngleAxis((a - baseAngle_) * Mathf::Rad2Deg, Vector3::forward()) * baseRotation_);
+        t.setRotation(Quaternion::AngleAxis((a - baseAngle_) * Mathf::Rad2Deg, Vector3::forward()) *
+                      baseRotation_);
     lastX_ = p.x;
     lastY_ = p.y;
     lastAngle_ = a;

@@ -19,7 +19,8 @@ void BoxCollider2D::BuildShapes(std::vector<Shape>& out) const {
     Vector2 c = offset();
     Shape s;
     s.kind = Shape::Kind::Polygon;
-    s.points = {{c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}};
+    s.points = {
+        {c.x - h.x, c.y - h.y}, {c.x + h.x, c.y - h.y}, {c.x + h.x, c.y + h.y}, {c.x - h.x, c.y + h.y}};
     out.push_back(std::move(s));
 }
 

@@ -64,7 +64,7 @@ TEST_P(RollTest, RollsDownAndUpTheOtherWallAndBack) {
     // The facets of the profile and rolling friction cost about a quarter of the drop.
     EXPECT_GT(s.maxRightHeight, startY - 0.8f);
     EXPECT_LT(s.maxRightHeight, startY + 0.05f);  // and nothing gained without a push
-    EXPECT_GT(s.lowest, 0.1f);                   // never sank into the floor
+    EXPECT_GT(s.lowest, 0.1f);                    // never sank into the floor
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RollTest, ::testing::Values(BodyShape::Circle, BodyShape::Capsule));
@@ -77,8 +77,8 @@ TEST_F(Physics2DTest, ProfilesHoldFromAboveWhicheverWayTheirPointsRun) {
         bool held;
     };
     const std::vector<Case> cases = {
-        {{{-5, 0}, {5, 0}}, false, 1, 0, true},    // dropped from above
-        {{{5, 0}, {-5, 0}}, false, 1, 0, true},    // points the other way round
+        {{{-5, 0}, {5, 0}}, false, 1, 0, true},     // dropped from above
+        {{{5, 0}, {-5, 0}}, false, 1, 0, true},     // points the other way round
         {{{-5, 0}, {5, 0}}, false, -1, 12, false},  // thrown up from below: passes
         {{{5, 0}, {-5, 0}}, true, -1, 12, true},    // unless both faces hold
     };
@@ -177,7 +177,7 @@ TEST_F(Physics2DTest, NotSimulatedNeitherMovesNorCollidesAndResumes) {
     Step(30);
     EXPECT_EQ(rb->position(), Vector2(0, 2));
     EXPECT_FALSE(Physics2D::Raycast({0, 5}, {0, -1}, 10, Layers::Bit(0)));  // not in the world
-    rb->AddForce({100, 0});  // ignored while frozen
+    rb->AddForce({100, 0});                                                 // ignored while frozen
     rb->setSimulated(true);
     Step(60);
     EXPECT_NEAR(rb->position().y, 0.5f, 0.03f);  // fell with its kept velocity, landed on the line
@@ -210,6 +210,31 @@ TEST_F(Physics2DTest, KinematicHoldsStillAndTeleportsMoveTheObject) {
     rb->setVelocity({0, 0});
     Step(90);
     EXPECT_NEAR(rb->position().y, 0.25f, 0.03f);
+}
+
+TEST_F(Physics2DTest, CollidersRideTheNearestBodyWhicheverComesFirst) {
+    Physics2D::setGravity({0, 0});
+    GameObject* o = scene.CreateObject("Body");
+    GameObject* child = scene.CreateObject("Feet", o);
+    child->transform().setLocalPosition({0, -1, 0});
+    auto* feet = child->AddComponent<CircleCollider2D>();  // made before the body: static for now
+    EXPECT_EQ(feet->attachedRigidbody(), nullptr);
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    EXPECT_EQ(feet->attachedRigidbody(), rb);
+    rb->setVelocity({1, 0});
+    Step(60);
+    EXPECT_NEAR(Physics2D::Raycast({1, -5}, {0, 1}, 10).point.y, -1.5f, 1e-3f);  // the feet came along
+    EXPECT_NEAR(child->transform().position().x, 1, 1e-3f);
+
+    // Without its body the collider stays where it is, static.
+    rb->SetEnabled(false);
+    EXPECT_EQ(feet->attachedRigidbody(), nullptr);
+    Step(30);
+    EXPECT_TRUE(Physics2D::Raycast({0.6f, -5}, {0, 1}, 10));
+    rb->SetEnabled(true);
+    Step(30);
+    EXPECT_FALSE(Physics2D::Raycast({0.6f, -5}, {0, 1}, 10));  // riding again, with its kept velocity
+    EXPECT_NEAR(rb->position().x, 1.5f, 1e-3f);
 }
 
 TEST_F(Physics2DTest, SameInputsGiveTheSameTrajectoryBitForBit) {

@@ -6,7 +6,7 @@ namespace {
 constexpr float kHalfSqrt2 = 0.70710678f;
 
 TEST_F(Physics2DTest, RaycastHonoursMasksAndReturnsTheSurfaceNormal) {
-    Ramp({{0, 0}, {2, 2}});                                 // a 45 degree wall rising to the right
+    Ramp({{0, 0}, {2, 2}});                                      // a 45 degree wall rising to the right
     GameObject* zone = Zone("Zone", kLaneStay, {1, 3}, {1, 1});  // a trigger above it
     const uint32_t ramp = Layers::GetMask({"Ramp"});
 

@@ -92,8 +92,8 @@ TEST_F(TriggerTest, DisabledInactiveOrFrozenCollidersExitAndComeBack) {
     Step();
     body->setSimulated(true);
     Step();
-    EXPECT_EQ(rec->log, (Log{"enter LaneBack", "exit LaneBack", "enter LaneBack", "exit LaneBack", "enter LaneBack",
-                             "exit LaneBack", "enter LaneBack"}));
+    EXPECT_EQ(rec->log, (Log{"enter LaneBack", "exit LaneBack", "enter LaneBack", "exit LaneBack",
+                             "enter LaneBack", "exit LaneBack", "enter LaneBack"}));
     // The matrix governs triggers as it does contacts.
     world().IgnoreLayerCollision(kSkater, kLaneBack);
     Step();
@@ -112,7 +112,8 @@ struct Wrecker : Component, TriggerListener2D {
     }
     void OnTriggerEnter2D(Collider2D* other) override {
         log.push_back("enter " + other->gameObject()->name());
-        if (destroyOther) Kill(other->attachedRigidbody() ? other->attachedRigidbody()->gameObject() : other->gameObject());
+        if (destroyOther)
+            Kill(other->attachedRigidbody() ? other->attachedRigidbody()->gameObject() : other->gameObject());
         if (destroySelf) Kill(gameObject());
     }
     void OnTriggerStay2D(Collider2D* other) override { log.push_back("stay " + other->gameObject()->name()); }
