@@ -75,11 +75,11 @@ HttpResponse Perform(const HttpOptions& options, std::string_view url, const std
 
     std::unique_ptr<curl_slist, ListDeleter> list;
     auto add = [&](const std::string& line) { list.reset(curl_slist_append(list.release(), line.c_str())); };
+    for (const auto& h : headers) add(h.name + ": " + h.value);
     if (body) {
         add("Content-Type: " + std::string(contentType));
         add("Expect:");  // no 100-continue round trip
     }
-    for (const auto& h : headers) add(h.name + ": " + h.value);
     if (list) curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
     if (body) {
         curl_easy_setopt(c, CURLOPT_POST, 1L);

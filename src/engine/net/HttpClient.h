@@ -46,7 +46,7 @@ class HttpClient {
 public:
     explicit HttpClient(HttpOptions options = {});
 
-    // Headers are sent in the given order after the content type.
+    // Headers are sent in the given order, followed by the content type.
     HttpResponse Post(std::string_view url, const std::vector<HttpHeader>& headers, std::string_view body,
                       std::string_view contentType) const;
     HttpResponse Get(std::string_view url, const std::vector<HttpHeader>& headers = {}) const;
