@@ -1,8 +1,12 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -83,6 +87,47 @@ TEST_F(HttpClientTest, PostSendsBodyContentTypeAndHeaders) {
     EXPECT_EQ(lastContentType, "text/plain; charset=utf-8");
     EXPECT_EQ(lastApiKey, "k-1");
     EXPECT_EQ(lastAccept, "application/json");
+}
+
+// cpp-httplib's parsed headers lose their order, so read the raw request.
+TEST(HttpClientWireTest, HeadersGoOutInTheGivenOrderBeforeTheContentType) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::string request;
+    std::thread server([&] {
+        const int c = ::accept(listener, nullptr, nullptr);
+        char buf[4096];
+        while (request.find("hello") == std::string::npos) {
+            const ssize_t n = ::read(c, buf, sizeof buf);
+            if (n <= 0) break;
+            request.append(buf, static_cast<size_t>(n));
+        }
+        const char reply[] = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        (void)!::write(c, reply, sizeof reply - 1);
+        ::close(c);
+    });
+    auto r = HttpClient().Post("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/",
+                               {{"Accept", "application/json"}, {"apikey", "k"}, {"checksum", "c="}}, "hello",
+                               "text/plain; charset=utf-8");
+    server.join();
+    ::close(listener);
+    EXPECT_TRUE(r.IsSuccess()) << r.error;
+    const size_t accept = request.find("\r\nAccept: application/json\r\n");
+    const size_t apikey = request.find("\r\napikey: k\r\n");
+    const size_t checksum = request.find("\r\nchecksum: c=\r\n");
+    const size_t type = request.find("\r\nContent-Type: text/plain; charset=utf-8\r\n");
+    ASSERT_NE(type, std::string::npos) << request;
+    EXPECT_LT(accept, apikey) << request;
+    EXPECT_LT(apikey, checksum) << request;
+    EXPECT_LT(checksum, type) << request;
+    EXPECT_EQ(request.find("Expect:"), std::string::npos);
 }
 
 TEST_F(HttpClientTest, StatusesAreReportedNotTreatedAsErrors) {
