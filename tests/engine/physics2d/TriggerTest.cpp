@@ -1,3 +1,5 @@
+#include <memory>
+
 #include "Physics2DFixture.h"
 
 namespace physics2d_test {
@@ -151,6 +153,33 @@ TEST_F(TriggerTest, CallbacksThatDestroyObjectsAreSafe) {
     EXPECT_FALSE(c);
     EXPECT_EQ(world().triggerPairCount(), 0u);
     EXPECT_FALSE(Physics2D::Raycast({0, 5}, {0, -1}, 10));
+}
+
+}  // namespace
+}  // namespace physics2d_test
+
+namespace physics2d_test {
+namespace {
+
+TEST(Physics2DTeardown, ASceneGoesWithItsOverlappingTriggers) {
+    Layers::SetName(kLaneBack, "LaneBack");
+    for (bool worldFirst : {true, false}) {
+        auto scene = std::make_unique<Scene>();
+        if (worldFirst) Physics2DWorld::Of(*scene);
+        GameObject* zone = scene->CreateObject("Zone");
+        zone->setLayer(kLaneBack);
+        auto* box = zone->AddComponent<BoxCollider2D>();
+        box->setIsTrigger(true);
+        zone->AddComponent<Recorder>();
+        GameObject* body = scene->CreateObject("Body");
+        body->AddComponent<Rigidbody2D>()->setIsKinematic(true);
+        body->AddComponent<CircleCollider2D>();
+        body->AddComponent<Recorder>();
+        scene->Frame(1.0 / 60.0);
+        EXPECT_EQ(Physics2DWorld::Find(*scene)->triggerPairCount(), 1u);
+        scene.reset();  // whatever goes first, nothing touches freed memory
+    }
+    Layers::ResetNames();
 }
 
 }  // namespace
