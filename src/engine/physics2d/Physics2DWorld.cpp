@@ -521,7 +521,8 @@ void Physics2DWorld::DrainEvents() {
         Collider2D* a = e.a.get() ? e.a.get() : e.rawA;
         Collider2D* b = e.b.get() ? e.b.get() : e.rawB;
         Send(e.kind, a, b);
-        if (!events_[eventCursor_].cancelled) Send(e.kind, b, a);
+        // The world itself may have gone in that callback (the queue with it).
+        if (eventCursor_ < events_.size() && !events_[eventCursor_].cancelled) Send(e.kind, b, a);
     }
     events_.clear();
     eventCursor_ = 0;

@@ -5,6 +5,12 @@
 // a trigger), stay on every later step while they still do, exit on the step
 // they part or when either collider leaves the world (disabled, inactive,
 // destroyed, body not simulated). Order within a step: exits, enters, stays.
+// Each of an object's colliders makes its own pairs: a solid collider and a
+// trigger collider both inside a zone give two enters (keep them apart with
+// layers). Both objects of a pair are told. Disabled components still hear
+// them, so one can wake itself up; destroyed ones never do. A collider that
+// leaves the world gives its exits at once, and a collider destroyed during a
+// delivery is still named in its exit (it is freed at the end of the frame).
 namespace engine {
 
 class Collider2D;
