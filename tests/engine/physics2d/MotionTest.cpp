@@ -72,22 +72,27 @@ INSTANTIATE_TEST_SUITE_P(Shapes, RollTest, ::testing::Values(BodyShape::Circle, 
 TEST_F(Physics2DTest, ProfilesHoldFromAboveWhicheverWayTheirPointsRun) {
     struct Case {
         std::vector<Vector2> points;
-        bool twoSided;
+        bool twoSided, loop;
         float startY, velocityY;
         bool held;
     };
+    const std::vector<Vector2> square = {{-5, -1}, {5, -1}, {5, 0}, {-5, 0}};
+    const std::vector<Vector2> clockwise = {{-5, -1}, {-5, 0}, {5, 0}, {5, -1}};
     const std::vector<Case> cases = {
-        {{{-5, 0}, {5, 0}}, false, 1, 0, true},     // dropped from above
-        {{{5, 0}, {-5, 0}}, false, 1, 0, true},     // points the other way round
-        {{{-5, 0}, {5, 0}}, false, -1, 12, false},  // thrown up from below: passes
-        {{{5, 0}, {-5, 0}}, true, -1, 12, true},    // unless both faces hold
+        {{{-5, 0}, {5, 0}}, false, false, 1, 0, true},     // dropped from above
+        {{{5, 0}, {-5, 0}}, false, false, 1, 0, true},     // points the other way round
+        {{{-5, 0}, {5, 0}}, false, false, -1, 12, false},  // thrown up from below: passes
+        {{{5, 0}, {-5, 0}}, true, false, -1, 12, true},    // unless both faces hold
+        {square, false, true, 1, 0, true},                 // a loop holds from outside
+        {clockwise, false, true, 1, 0, true},              // whichever way round it runs
     };
     for (const Case& c : cases) {
         Scene s;
         GameObject* ramp = s.CreateObject("Ramp");
-        auto* edge = ramp->AddComponent<EdgeCollider2D>();
+        auto* edge = ramp->AddComponent<ChainCollider2D>();
         edge->setPoints(c.points);
         edge->setTwoSided(c.twoSided);
+        edge->setLoop(c.loop);
         GameObject* o = s.CreateObject("Body");
         o->transform().setPosition({0, c.startY, 0});
         auto* rb = o->AddComponent<Rigidbody2D>();
@@ -98,7 +103,8 @@ TEST_F(Physics2DTest, ProfilesHoldFromAboveWhicheverWayTheirPointsRun) {
             s.Frame(1.0 / 60.0);
             highest = std::max(highest, rb->position().y);
         }
-        SCOPED_TRACE(::testing::Message() << "from " << c.startY << " two-sided " << c.twoSided);
+        SCOPED_TRACE(::testing::Message()
+                     << "from " << c.startY << " two-sided " << c.twoSided << " loop " << c.loop);
         if (!c.held)
             EXPECT_GT(highest, 1.0f);  // went through and rose
         else if (c.startY > 0)
