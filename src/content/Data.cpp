@@ -31,26 +31,64 @@ int CountIf(const List& list, Pred pred) {
 
 }  // namespace
 
-Character* Data::GetCharacter(std::string_view iap_id) { return FindByIap(characters, iap_id); }
-Character* Data::GetCharacter(int id) { return FindById(characters, id); }
-Board* Data::GetBoard(std::string_view iap_id) { return FindByIap(boards, iap_id); }
-Board* Data::GetBoard(int id) { return FindById(boards, id); }
-Trick* Data::GetTrick(std::string_view iap_id) { return FindByIap(tricks, iap_id); }
-Trick* Data::GetTrick(int id) { return FindById(tricks, id); }
-Location* Data::GetLocation(std::string_view iap_id) { return FindByIap(locations, iap_id); }
-Location* Data::GetLocation(int id) { return FindById(locations, id); }
-Challenge* Data::GetChallenge(int id) { return FindById(challenges, id); }
-const Character* Data::GetCharacter(std::string_view iap_id) const { return FindByIap(characters, iap_id); }
-const Character* Data::GetCharacter(int id) const { return FindById(characters, id); }
-const Board* Data::GetBoard(std::string_view iap_id) const { return FindByIap(boards, iap_id); }
-const Board* Data::GetBoard(int id) const { return FindById(boards, id); }
-const Trick* Data::GetTrick(std::string_view iap_id) const { return FindByIap(tricks, iap_id); }
-const Trick* Data::GetTrick(int id) const { return FindById(tricks, id); }
-const Location* Data::GetLocation(std::string_view iap_id) const { return FindByIap(locations, iap_id); }
-const Location* Data::GetLocation(int id) const { return FindById(locations, id); }
-const Challenge* Data::GetChallenge(int id) const { return FindById(challenges, id); }
+Character* Data::GetCharacter(std::string_view iap_id) {
+    return FindByIap(characters, iap_id);
+}
+Character* Data::GetCharacter(int id) {
+    return FindById(characters, id);
+}
+Board* Data::GetBoard(std::string_view iap_id) {
+    return FindByIap(boards, iap_id);
+}
+Board* Data::GetBoard(int id) {
+    return FindById(boards, id);
+}
+Trick* Data::GetTrick(std::string_view iap_id) {
+    return FindByIap(tricks, iap_id);
+}
+Trick* Data::GetTrick(int id) {
+    return FindById(tricks, id);
+}
+Location* Data::GetLocation(std::string_view iap_id) {
+    return FindByIap(locations, iap_id);
+}
+Location* Data::GetLocation(int id) {
+    return FindById(locations, id);
+}
+Challenge* Data::GetChallenge(int id) {
+    return FindById(challenges, id);
+}
+const Character* Data::GetCharacter(std::string_view iap_id) const {
+    return FindByIap(characters, iap_id);
+}
+const Character* Data::GetCharacter(int id) const {
+    return FindById(characters, id);
+}
+const Board* Data::GetBoard(std::string_view iap_id) const {
+    return FindByIap(boards, iap_id);
+}
+const Board* Data::GetBoard(int id) const {
+    return FindById(boards, id);
+}
+const Trick* Data::GetTrick(std::string_view iap_id) const {
+    return FindByIap(tricks, iap_id);
+}
+const Trick* Data::GetTrick(int id) const {
+    return FindById(tricks, id);
+}
+const Location* Data::GetLocation(std::string_view iap_id) const {
+    return FindByIap(locations, iap_id);
+}
+const Location* Data::GetLocation(int id) const {
+    return FindById(locations, id);
+}
+const Challenge* Data::GetChallenge(int id) const {
+    return FindById(challenges, id);
+}
 
-int Data::GetCharacterAnimLayer(int id) { return id >= 1 && id <= 7 ? id : 0; }
+int Data::GetCharacterAnimLayer(int id) {
+    return id >= 1 && id <= 7 ? id : 0;
+}
 
 int Data::GetLockedCharacterCount() const {
     return CountIf(characters, [](const Character& c) { return !c.unlocked; });

@@ -27,12 +27,20 @@ std::string Key(std::string_view prefix, size_t slot, std::string_view field) {
 }
 
 // Only a stored 1 means true; an absent key or one of another type keeps value.
-bool ReadBool(const std::string& key, bool value) { return Prefs::GetInt(key, value ? 1 : 0) == 1; }
-void WriteBool(const std::string& key, bool value) { Prefs::SetInt(key, value ? 1 : 0); }
+bool ReadBool(const std::string& key, bool value) {
+    return Prefs::GetInt(key, value ? 1 : 0) == 1;
+}
+void WriteBool(const std::string& key, bool value) {
+    Prefs::SetInt(key, value ? 1 : 0);
+}
 
-int ClampSkill(int level) { return std::clamp(level, 0, kMaxSkill); }
+int ClampSkill(int level) {
+    return std::clamp(level, 0, kMaxSkill);
+}
 // Only skills 0 and 1 exist; anything else is treated as the first.
-int CheckTrainedSkill(int skill) { return skill == 1 ? 1 : 0; }
+int CheckTrainedSkill(int skill) {
+    return skill == 1 ? 1 : 0;
+}
 
 // The selected id, or 0 when it names no item of the list.
 template <class Item>

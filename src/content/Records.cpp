@@ -6,11 +6,16 @@ namespace content {
 
 std::string Board::GetSpinString() const {
     switch (spin) {
-        case Spin::VeryLow: return "Very Low";
-        case Spin::Low: return "Low";
-        case Spin::Normal: return "Normal";
-        case Spin::High: return "High";
-        case Spin::VeryHigh: return "Very High";
+        case Spin::VeryLow:
+            return "Very Low";
+        case Spin::Low:
+            return "Low";
+        case Spin::Normal:
+            return "Normal";
+        case Spin::High:
+            return "High";
+        case Spin::VeryHigh:
+            return "Very High";
     }
     return {};
 }
@@ -23,18 +28,25 @@ const std::string* Board::GetLocationBoostString(const Data& data) const {
 
 std::string Trick::GetDifficultyString() const {
     switch (difficulty) {
-        case 0: return "Easy";
-        case 1: return "Medium";
-        case 2: return "Hard";
-        default: return {};
+        case 0:
+            return "Easy";
+        case 1:
+            return "Medium";
+        case 2:
+            return "Hard";
+        default:
+            return {};
     }
 }
 
 std::string Trick::GetTypeString() const {
     switch (type) {
-        case 0: return "Common";
-        case 1: return "Special";
-        default: return {};
+        case 0:
+            return "Common";
+        case 1:
+            return "Special";
+        default:
+            return {};
     }
 }
 
