@@ -1,8 +1,8 @@
 #pragma once
-// GLSL 3.30 sources of the scene shader: vertex colour × base colour ×
-// texture, lambert from one directional light plus ambient, a rim light
-// ("_RimColor") and a tint ("_TintColor"); unlit materials skip the light,
-// particle quads fade to a soft round edge.
+// GLSL 3.30 sources of the scene shader: vertex colour x base colour x
+// texture, lambert from one directional light plus ambient and a rim light
+// ("_RimColor"), both per vertex, then a tint ("_TintColor"); unlit materials
+// skip the light, particle quads fade to a soft round edge.
 namespace engine::shaders {
 
 extern const char* const kSceneVertex;

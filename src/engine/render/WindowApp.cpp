@@ -6,6 +6,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -66,7 +67,8 @@ public:
             return false;
         }
         Log::Write(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(gl::GetString(GL_VERSION)) +
-                   " on " + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)));
+                   " on " + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) + ", video driver " +
+                   SDL_GetCurrentVideoDriver());
         float ddpi = 0;
         int display = SDL_GetWindowDisplayIndex(window_);
         Screen::SetDpi(display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 ? ddpi : 96.0f);
@@ -222,6 +224,11 @@ bool ParseWindowArgs(int argc, const char* const* argv, WindowOptions& o, std::s
                 return fail("--size needs WIDTHxHEIGHT, each 64 to 16384");
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--fixed-dt") {
+            double v = hasValue ? std::atof(argv[i + 1]) : 0;
+            if (!(v > 0 && v <= 1)) return fail("--fixed-dt needs seconds per frame, above 0 and at most 1");
+            o.fixedFrameTime = v;
+            ++i;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--no-vsync") {
@@ -231,11 +238,13 @@ bool ParseWindowArgs(int argc, const char* const* argv, WindowOptions& o, std::s
     return true;
 }
 
-bool DisplayAvailable() {
+bool DisplayAvailable(bool allowOffscreen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    bool any = SDL_GetNumVideoDisplays() > 0;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string_view d = driver ? driver : "";
+    bool ok = SDL_GetNumVideoDisplays() > 0 && d != "dummy" && (allowOffscreen || d != "offscreen");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return any;
+    return ok;
 }
 
 int RunWindow(Scene& scene, const WindowOptions& o) {
@@ -268,7 +277,7 @@ int RunWindow(Scene& scene, const WindowOptions& o) {
             scene.Quit();
             break;
         }
-        double dt = static_cast<double>(start - last) / static_cast<double>(freq);
+        double dt = o.fixedFrameTime > 0 ? o.fixedFrameTime : static_cast<double>(start - last) / static_cast<double>(freq);
         last = start;
         if (o.beforeFrame) o.beforeFrame(scene);
         scene.Frame(dt);

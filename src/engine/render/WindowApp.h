@@ -21,6 +21,9 @@ struct WindowOptions {
     bool resizable = true;
     bool vsync = true;
     int64_t maxFrames = 0;  // stop after this many frames; 0 runs until quit
+    // Game clocks advance by this many seconds per frame instead of the real
+    // elapsed time (repeatable screenshots, benchmarks); 0 uses real time.
+    double fixedFrameTime = 0;
     // --screenshot FILE --at-frame N: written once frame N is drawn.
     std::string screenshotPath;
     int64_t screenshotFrame = 1;
@@ -33,12 +36,14 @@ struct WindowOptions {
 };
 
 // Reads the window's own arguments (--screenshot FILE, --at-frame N, --frames N,
-// --size WxH, --fullscreen, --no-vsync) and leaves the others alone. False with
+// --size WxH, --fullscreen, --no-vsync, --fixed-dt SECONDS) and leaves the others alone. False with
 // a message for a malformed value.
 bool ParseWindowArgs(int argc, const char* const* argv, WindowOptions& options, std::string* error = nullptr);
 
-// Whether a window can be opened here (a display, or Xvfb).
-bool DisplayAvailable();
+// Whether a window can be opened on a display here (X11 or Wayland, Xvfb
+// included). Without one SDL may still offer its offscreen driver, which
+// renders and takes screenshots but shows nothing: `allowOffscreen` counts it.
+bool DisplayAvailable(bool allowOffscreen = false);
 
 // Runs until the window is closed, the scene asks to quit, maxFrames frames
 // have run, or a screenshot run has written its picture. 0 on success, 1 when
