@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "core/Json.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -33,8 +34,7 @@ Cache& TheCache() {
 
 std::string RootLocked(Cache& c) {
     if (c.rootSet) return c.root;
-    const char* env = std::getenv("SKATE_ASSETS");
-    return env && *env ? std::string(env) : std::string("assets");
+    return Assets::Root();
 }
 
 // Asset names come from content; keep them to plain file names inside the folder.

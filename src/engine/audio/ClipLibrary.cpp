@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -14,10 +15,7 @@ std::string Key(std::string_view name) {
 }
 }  // namespace
 
-ClipLibrary::ClipLibrary() {
-    const char* env = std::getenv("SKATE_ASSETS");
-    root_ = env && *env ? env : "assets";
-}
+ClipLibrary::ClipLibrary() : root_(Assets::Root()) {}
 
 void ClipLibrary::SetAssetsRoot(std::string root) {
     std::lock_guard lock(mutex_);
