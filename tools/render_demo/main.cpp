@@ -2,10 +2,14 @@
 // a frame-time readout; --screenshot FILE --at-frame N writes a PNG and ends.
 #include <imgui.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/gfx/Camera.h"
 #include "engine/gfx/ParticleEmitter.h"
 #include "engine/input/Input.h"
 #include "engine/render/Fonts.h"
@@ -21,12 +25,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    if (!engine::DisplayAvailable()) {
+    // A screenshot run may draw offscreen; an interactive one needs a display.
+    if (!engine::DisplayAvailable(!options.screenshotPath.empty())) {
         std::fprintf(stderr, "No display: run under xvfb-run -s \"-screen 0 1280x720x24\"\n");
         return 1;
     }
     engine::Scene scene;
     engine::TestScene test = engine::BuildRenderTestScene(scene);
+    // A close-up drawn into a texture and shown in the corner, the way a UI
+    // screen hosts a 3D view.
+    auto closeUp = std::make_shared<engine::RenderTexture>(320, 240);
+    engine::GameObject* pipObject = scene.CreateObject("Close-up camera", test.rider);
+    pipObject->transform().setLocalPosition({0.4f, 1.1f, -3.2f});
+    pipObject->transform().setLocalEulerAngles({5, -8, 0});
+    auto* pip = pipObject->AddComponent<engine::Camera>();
+    pip->targetTexture = closeUp;
+    pip->fieldOfView = 45;
+    pip->backgroundColor = engine::Color(0.2f, 0.22f, 0.3f, 1);
 
     const char* title = "Render demo · 滑板 半管 · click: sparks burst · Esc: quit";
     engine::Fonts::AddText(title);
@@ -47,6 +62,12 @@ int main(int argc, char** argv) {
         std::snprintf(line, sizeof line, "%.2f ms/frame  %d draw calls  %d triangles  %zu particles",
                       smoothed * 1000, st.drawCalls, st.triangles, test.sparks->particleCount());
         dl->AddText(font, size, {24, 18 + size * 1.2f}, IM_COL32(255, 230, 120, 255), line);
+        if (closeUp->nativeId) {
+            ImVec2 lo(944, 464), hi(1264, 704);
+            auto id = reinterpret_cast<ImTextureID>(static_cast<intptr_t>(closeUp->nativeId));
+            dl->AddImage(id, lo, hi, {0, 1}, {1, 0});  // the texture's rows run bottom-up
+            dl->AddRect(lo, hi, IM_COL32(255, 255, 255, 255), 0, 0, 2);
+        }
     });
     return engine::RunWindow(scene, options);
 }

@@ -1,6 +1,7 @@
 #include "engine/gfx/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/gfx/Screen.h"
@@ -36,8 +37,32 @@ void Camera::OnDisable() {
 
 void Camera::OnDestroy() { OnDisable(); }
 
-int Camera::pixelWidth() const { return pixelWidthOverride > 0 ? pixelWidthOverride : Screen::width(); }
-int Camera::pixelHeight() const { return pixelHeightOverride > 0 ? pixelHeightOverride : Screen::height(); }
+std::vector<Camera*> Camera::DrawOrder() {
+    std::vector<Camera*> out;
+    for (Camera* c : Registry())
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
+        if (static_cast<bool>(a->targetTexture) != static_cast<bool>(b->targetTexture)) return a->targetTexture != nullptr;
+        return a->depth < b->depth;
+    });
+    return out;
+}
+
+int Camera::pixelWidth() const {
+    if (pixelWidthOverride > 0) return pixelWidthOverride;
+    if (targetTexture) return std::max(targetTexture->width, 1);
+    return std::max(1, static_cast<int>(std::lround(Screen::width() * Mathf::Clamp01(rect.width))));
+}
+int Camera::pixelHeight() const {
+    if (pixelHeightOverride > 0) return pixelHeightOverride;
+    if (targetTexture) return std::max(targetTexture->height, 1);
+    return std::max(1, static_cast<int>(std::lround(Screen::height() * Mathf::Clamp01(rect.height))));
+}
+
+Vector2 Camera::PixelOffset() const {
+    if (targetTexture || pixelWidthOverride > 0) return {0, 0};
+    return {std::round(Screen::width() * rect.x), std::round(Screen::height() * rect.y)};
+}
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(std::max(pixelHeight(), 1)); }
 
 Matrix4 Camera::worldToCameraMatrix() const {
@@ -60,12 +85,14 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     Vector3 v = WorldToViewportPoint(world);
-    return {v.x * pixelWidth(), v.y * pixelHeight(), v.z};
+    Vector2 o = PixelOffset();
+    return {o.x + v.x * pixelWidth(), o.y + v.y * pixelHeight(), v.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-    float ndcX = screen.x / pixelWidth() * 2.0f - 1.0f;
-    float ndcY = screen.y / pixelHeight() * 2.0f - 1.0f;
+    Vector2 o = PixelOffset();
+    float ndcX = (screen.x - o.x) / pixelWidth() * 2.0f - 1.0f;
+    float ndcY = (screen.y - o.y) / pixelHeight() * 2.0f - 1.0f;
     float t = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
     // The point at depth z on the ray through that pixel, in our camera space (+z ahead).
     Vector3 local(ndcX * t * aspect() * screen.z, ndcY * t * screen.z, screen.z);

@@ -48,8 +48,9 @@ const std::vector<DrawItem>& DrawListBuilder::Build(const Scene& scene, const Ca
     Vector3 camPos = ct.position(), camFwd = ct.forward();
     auto depthOf = [&](Vector3 p) { return Vector3::Dot(p - camPos, camFwd); };
 
+    auto culled = [&](const Component* c) { return !camera.DrawsLayer(c->gameObject()->layer()); };
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-        if (!r->visible() || r->mesh->indices.empty()) continue;
+        if (!r->visible() || r->mesh->indices.empty() || culled(r)) continue;
         const Transform& t = r->transform();
         DrawItem item;
         item.mesh = r->mesh.get();
@@ -60,7 +61,7 @@ const std::vector<DrawItem>& DrawListBuilder::Build(const Scene& scene, const Ca
         items_.push_back(item);
     }
     for (RibbonRenderer* r : scene.FindObjectsOfType<RibbonRenderer>()) {
-        if (!r->isActiveAndEnabled() || !r->material || r->mesh()->indices.empty()) continue;
+        if (!r->isActiveAndEnabled() || !r->material || r->mesh()->indices.empty() || culled(r)) continue;
         DrawItem item;
         item.mesh = r->mesh().get();
         item.material = r->material.get();
@@ -70,7 +71,7 @@ const std::vector<DrawItem>& DrawListBuilder::Build(const Scene& scene, const Ca
     }
     Vector3 right = ct.right(), up = ct.up();
     for (ParticleEmitter* e : scene.FindObjectsOfType<ParticleEmitter>()) {
-        if (!e->isActiveAndEnabled() || !e->material || e->particleCount() == 0) continue;
+        if (!e->isActiveAndEnabled() || !e->material || e->particleCount() == 0 || culled(e)) continue;
         auto& pm = particleMeshes_[e];
         if (!pm.mesh) {
             pm.mesh = std::make_shared<Mesh>();

@@ -1,6 +1,7 @@
 #pragma once
 // What a frame draws, worked out without touching the GPU: every visible mesh
-// renderer, ribbon and particle effect of the scene from one camera, opaque
+// renderer, ribbon and particle effect of the scene on a layer the camera
+// draws, opaque
 // items nearest first (cheap early depth rejection on a software renderer)
 // and transparent ones farthest first (correct blending).
 #include <unordered_map>

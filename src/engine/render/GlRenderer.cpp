@@ -1,5 +1,7 @@
 #include "engine/render/GlRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -51,6 +53,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [mesh, g] : meshes_) Release(g);
     for (auto& [path, tex] : textures_)
         if (tex) gl::DeleteTextures(1, &tex);
+    for (auto& [rt, t] : targets_) Release(t);
     if (program_) gl::DeleteProgram(program_);
 }
 
@@ -138,6 +141,49 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     return g;
 }
 
+void GlRenderer::Release(GpuTarget& t) {
+    if (t.fbo) gl::DeleteFramebuffers(1, &t.fbo);
+    if (t.texture) gl::DeleteTextures(1, &t.texture);
+    if (t.depth) gl::DeleteRenderbuffers(1, &t.depth);
+    if (auto owner = t.owner.lock()) owner->nativeId = 0;
+    t = {};
+}
+
+bool GlRenderer::BindTarget(const RenderTexturePtr& rt) {
+    GpuTarget& t = targets_[rt.get()];
+    int w = std::max(rt->width, 1), h = std::max(rt->height, 1);
+    if (t.fbo && (t.width != w || t.height != h || t.owner.lock() != rt)) Release(t);
+    if (!t.fbo) {
+        t.owner = rt;
+        t.width = w;
+        t.height = h;
+        gl::GenTextures(1, &t.texture);
+        gl::BindTexture(GL_TEXTURE_2D, t.texture);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::GenRenderbuffers(1, &t.depth);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        gl::GenFramebuffers(1, &t.fbo);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("Render texture " + std::to_string(w) + "x" + std::to_string(h) + " is not usable");
+            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+            Release(t);
+            targets_.erase(rt.get());
+            return false;
+        }
+        rt->nativeId = t.texture;
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    return true;
+}
+
 unsigned GlRenderer::Texture(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
@@ -161,14 +207,35 @@ unsigned GlRenderer::Texture(const std::string& path) {
     return tex;
 }
 
-void GlRenderer::Draw(const std::vector<DrawItem>& items, const Camera& camera, int width, int height) {
+void GlRenderer::BeginFrame() {
     ++frame_;
     stats_ = {};
-    gl::Viewport(0, 0, width, height);
+}
+
+void GlRenderer::Draw(const std::vector<DrawItem>& items, const Camera& camera, int screenWidth, int screenHeight) {
+    int x = 0, y = 0, w = screenWidth, h = screenHeight;
+    if (camera.targetTexture) {
+        if (!BindTarget(camera.targetTexture)) return;
+        w = camera.pixelWidth();
+        h = camera.pixelHeight();
+    } else {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        const Rect& r = camera.rect;
+        x = static_cast<int>(std::lround(screenWidth * Mathf::Clamp01(r.x)));
+        y = static_cast<int>(std::lround(screenHeight * Mathf::Clamp01(r.y)));
+        w = std::min(screenWidth - x, static_cast<int>(std::lround(screenWidth * Mathf::Clamp01(r.width))));
+        h = std::min(screenHeight - y, static_cast<int>(std::lround(screenHeight * Mathf::Clamp01(r.height))));
+        if (w <= 0 || h <= 0) return;
+    }
+    gl::Viewport(x, y, w, h);
+    // The scissor keeps a part-screen camera's clear inside its own area.
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(x, y, w, h);
     Color bg = camera.backgroundColor;
-    gl::ClearColor(bg.r, bg.g, bg.b, 1);
+    gl::ClearColor(bg.r, bg.g, bg.b, camera.targetTexture ? bg.a : 1.0f);
     gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Clear(camera.clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    gl::Disable(GL_SCISSOR_TEST);
     if (!program_) return;
 
     gl::Enable(GL_DEPTH_TEST);
@@ -241,7 +308,18 @@ void GlRenderer::Draw(const std::vector<DrawItem>& items, const Camera& camera, 
     gl::Disable(GL_CULL_FACE);
     gl::Disable(GL_DEPTH_TEST);
     gl::DepthMask(GL_TRUE);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
+void GlRenderer::EndFrame() {
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        if (it->second.owner.expired()) {
+            Release(it->second);
+            it = targets_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (frame_ - it->second.lastUsed > kEvictAfterFrames) {
             Release(it->second);

@@ -3,6 +3,7 @@
 // array per mesh uploaded once and again only when the mesh's version
 // changes, textures loaded once per path. Needs a current GL context.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,8 +28,13 @@ public:
 
     // Compiles the shader; false (logged) when GL refuses.
     bool Init();
-    // Clears to the camera's background and draws the items.
-    void Draw(const std::vector<DrawItem>& items, const Camera& camera, int viewportWidth, int viewportHeight);
+    // A frame: stats restart, then one Draw per camera, then EndFrame.
+    void BeginFrame();
+    // Clears the camera's area (its target texture, or its rect of a screen of
+    // the given size) and draws the items into it.
+    void Draw(const std::vector<DrawItem>& items, const Camera& camera, int screenWidth, int screenHeight);
+    // Frees GPU copies of meshes and targets no longer in use.
+    void EndFrame();
     const RenderStats& stats() const { return stats_; }
 
 private:
@@ -39,7 +45,15 @@ private:
         uint64_t lastUsed = 0;
         size_t vboBytes = 0, iboBytes = 0;
     };
+    struct GpuTarget {
+        std::weak_ptr<RenderTexture> owner;
+        unsigned fbo = 0, texture = 0, depth = 0;
+        int width = 0, height = 0;
+    };
     GpuMesh& Upload(const Mesh& mesh);
+    // Binds the framebuffer of a camera's target texture, made or resized as needed.
+    bool BindTarget(const RenderTexturePtr& target);
+    void Release(GpuTarget& t);
     unsigned Texture(const std::string& path);
     void Release(GpuMesh& g);
 
@@ -50,6 +64,7 @@ private:
     } loc_{};
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
+    std::unordered_map<const RenderTexture*, GpuTarget> targets_;
     uint64_t frame_ = 0;
     RenderStats stats_;
     std::vector<float> scratch_;

@@ -282,13 +282,28 @@ int RunWindow(Scene& scene, const WindowOptions& o) {
         if (o.beforeFrame) o.beforeFrame(scene);
         scene.Frame(dt);
 
-        if (Camera* cam = Camera::main()) {
-            renderer.Draw(drawList.Build(scene, *cam), *cam, window.width(), window.height());
-        } else {
+        // Cameras drawing into textures first, so screens can show what they drew.
+        renderer.BeginFrame();
+        auto clearScreen = [&] {
+            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
             gl::Viewport(0, 0, window.width(), window.height());
             gl::ClearColor(0, 0, 0, 1);
             gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        };
+        // Cameras drawing into textures first, so screens can show what they drew.
+        bool screenDrawn = false;
+        for (Camera* cam : Camera::DrawOrder()) {
+            if (!cam->targetTexture && !screenDrawn) {
+                screenDrawn = true;
+                // Whatever the cameras leave uncovered is black, not last frame's
+                // picture; a first camera over the whole screen clears it anyway.
+                const Rect& r = cam->rect;
+                if (!(cam->clearColor && r.x <= 0 && r.y <= 0 && r.xMax() >= 1 && r.yMax() >= 1)) clearScreen();
+            }
+            renderer.Draw(drawList.Build(scene, *cam), *cam, window.width(), window.height());
         }
+        if (!screenDrawn) clearScreen();
+        renderer.EndFrame();
         Renderer::SetLastStats(renderer.stats());
 
         // New texts since the atlas was made: rebuild it before this UI frame.

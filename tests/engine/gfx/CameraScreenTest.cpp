@@ -6,6 +6,7 @@
 #include "engine/gfx/Material.h"
 #include "engine/gfx/MeshBuilder.h"
 #include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/RenderTexture.h"
 #include "engine/gfx/Screen.h"
 
 using namespace engine;
@@ -138,4 +139,37 @@ TEST(Light, MainLightShinesAlongItsForward) {
     l->transform().setRotation(Quaternion::Euler(90, 0, 0));
     ASSERT_EQ(Light::main(), l);
     EXPECT_NEAR(l->direction().y, -1, 1e-5f);
+}
+
+TEST_F(CameraTest, PartScreenAndTextureCamerasAndDrawOrder) {
+    auto* main = scene.CreateObject("main")->AddComponent<Camera>();
+    main->depth = 0;
+    auto* inset = scene.CreateObject("inset")->AddComponent<Camera>();
+    inset->rect = Rect(0.5f, 0.5f, 0.5f, 0.5f);  // the top-right quarter
+    inset->depth = 1;
+    auto* carousel = scene.CreateObject("carousel")->AddComponent<Camera>();
+    carousel->targetTexture = std::make_shared<RenderTexture>(256, 128);
+    carousel->depth = 5;
+
+    EXPECT_EQ(Camera::DrawOrder(), (std::vector<Camera*>{carousel, main, inset}));
+    EXPECT_EQ(inset->pixelWidth(), 640);
+    EXPECT_EQ(inset->pixelHeight(), 360);
+    EXPECT_NEAR(inset->aspect(), 16.0f / 9.0f, 1e-5f);
+    EXPECT_EQ(carousel->pixelWidth(), 256);
+    EXPECT_NEAR(carousel->aspect(), 2.0f, 1e-6f);
+
+    // Straight ahead lands in the middle of the camera's own area.
+    inset->transform().setPosition({0, 0, -5});
+    Vector3 p = inset->WorldToScreenPoint({0, 0, 0});
+    EXPECT_NEAR(p.x, 960, 1e-2f);
+    EXPECT_NEAR(p.y, 540, 1e-2f);
+    ExpectNear(inset->WorldToScreenPoint(inset->ScreenToWorldPoint({700, 400, 3})), {700, 400, 3}, 1e-2f);
+    carousel->transform().setPosition({0, 0, -5});
+    EXPECT_NEAR(carousel->WorldToScreenPoint({0, 0, 0}).x, 128, 1e-2f);
+
+    EXPECT_TRUE(main->DrawsLayer(7));
+    main->cullingMask = ~(1u << 7);
+    EXPECT_FALSE(main->DrawsLayer(7));
+    EXPECT_TRUE(main->DrawsLayer(0));
+    EXPECT_FALSE(main->DrawsLayer(40));
 }

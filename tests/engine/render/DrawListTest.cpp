@@ -70,6 +70,24 @@ TEST_F(DrawListScene, CollectsOnlyWhatIsVisibleInDrawOrder) {
     EXPECT_NEAR(p.z, 20, 1e-5f);
 }
 
+TEST_F(DrawListScene, CullingMaskLeavesOutOtherLayers) {
+    auto* ramp = Add("ramp", {0, 0, 0});
+    auto* shown = Add("carousel skater", {0, 0, 1});
+    shown->gameObject()->setLayer(9);
+    auto* fx = scene.CreateObject("fx")->AddComponent<ParticleEmitter>();
+    fx->gameObject()->setLayer(9);
+    fx->Emit(2);
+    camera->cullingMask = ~(1u << 9);
+    auto items = builder.Build(scene, *camera);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].mesh, ramp->mesh.get());
+    camera->cullingMask = 1u << 9;
+    items = builder.Build(scene, *camera);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].mesh, shown->mesh.get());
+    EXPECT_TRUE(items[1].particles);
+}
+
 TEST_F(DrawListScene, ParticlesBecomeCameraFacingQuadsAndRibbonsNeedTwoSections) {
     auto* fx = scene.CreateObject("fx")->AddComponent<ParticleEmitter>();
     fx->speed = 0.0f;
