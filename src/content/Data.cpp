@@ -1,6 +1,7 @@
 #include "content/Data.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Random.h"
 
@@ -213,6 +214,69 @@ void Data::CheckChallenges(int gamesPlayed) {
             if (onChallengeCompleted) onChallengeCompleted(c, completed);
         }
     }
+}
+
+void Data::AddChallengeValue(int id, float value, float ruleValue, int gamesPlayed) {
+    if (id < 0 || id > 14) return;
+    for (auto& c : activeChallenges) {
+        if (c.id != id) continue;
+        switch (id) {
+            case 1:
+            case 2:
+            case 3:
+            case 6:
+            case 14:
+                c.currentValue = value;
+                break;
+            case 13:
+                if (ruleValue >= c.ruleValue) c.currentValue += value;
+                break;
+            default:
+                c.currentValue += value;
+                break;
+        }
+    }
+    CheckChallenges(gamesPlayed);
+}
+
+float Data::GetChallengeTargetValue(int id) {
+    auto& rng = engine::Random::Global();
+    auto between = [&rng](int lo, int hi) { return static_cast<float>(rng.Range(lo, hi + 1)); };
+    switch (id) {
+        case 0:
+            return between(60, 80);
+        case 1:
+            return between(15, 20);
+        case 2:
+            return std::floor(rng.Range(6.0f, 10.0f) * 10.0f) / 10.0f;  // meters, one decimal
+        case 3:
+            return between(15, 20);
+        case 4:
+            return between(40, 60);
+        case 5:
+            return between(2, 3);
+        case 6:
+            return between(3, 4);
+        case 7:
+            return between(80, 100);
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+            return between(10, 15);
+        case 13:
+            return between(4, 6);
+        case 14:
+            return between(20, 40);
+        default:
+            return 0;
+    }
+}
+
+float Data::GetChallengeRuleValue(int id) {
+    if (id != 13) return 0;
+    return static_cast<float>(engine::Random::Global().Range(75, 101) * 100);
 }
 
 }  // namespace content

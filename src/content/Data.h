@@ -120,6 +120,13 @@ public:
     // Marks every active challenge that reached its target complete (only from
     // the fourth game played).
     void CheckChallenges(int gamesPlayed);
+    // Progress of a run for every active challenge of that id, by the id's
+    // update mode (add, set, or add when ruleValue reaches the challenge's
+    // rule), then CheckChallenges. Ids outside 0..14 are ignored.
+    void AddChallengeValue(int id, float value, float ruleValue, int gamesPlayed);
+    // Fresh draws for a new challenge of that id; 0 for any other id.
+    static float GetChallengeTargetValue(int id);
+    static float GetChallengeRuleValue(int id);
 };
 
 }  // namespace content
