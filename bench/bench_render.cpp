@@ -77,7 +77,8 @@ Result Run(int frames, float fountainRate, bool widgets, bool empty = false) {
     Result r;
     w.afterFrame = [&](engine::Scene& s, double seconds) {
         if (s.time().frameCount > warmUp) times.push_back(seconds * 1000);
-        if (test.sparks) r.particles = test.sparks->particleCount() + (test.fountain ? test.fountain->particleCount() : 0);
+        if (test.sparks)
+            r.particles = test.sparks->particleCount() + (test.fountain ? test.fountain->particleCount() : 0);
         const auto& st = engine::Renderer::lastStats();
         r.drawCalls = st.drawCalls;
         r.triangles = st.triangles;
@@ -97,9 +98,11 @@ Result Run(int frames, float fountainRate, bool widgets, bool empty = false) {
 }
 
 void Print(const char* name, const Result& r) {
-    std::printf("%-34s median %6.2f ms (%6.1f fps)  p95 %6.2f ms  worst %6.2f ms (%6.1f fps)  %4d draws %6d tris %5zu particles\n",
-                name, r.medianMs, 1000.0 / r.medianMs, r.p95Ms, r.worstMs, 1000.0 / r.worstMs, r.drawCalls, r.triangles,
-                r.particles);
+    std::printf(
+        "%-34s median %6.2f ms (%6.1f fps)  p95 %6.2f ms  worst %6.2f ms (%6.1f fps)  %4d draws %6d tris "
+        "%5zu particles\n",
+        name, r.medianMs, 1000.0 / r.medianMs, r.p95Ms, r.worstMs, 1000.0 / r.worstMs, r.drawCalls,
+        r.triangles, r.particles);
 }
 
 }  // namespace
@@ -108,16 +111,19 @@ int main(int argc, char** argv) {
     int frames = 600;
     bool offscreen = false;  // measure on SDL's offscreen driver when there is no display
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::max(10, std::atoi(argv[++i]));
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            frames = std::max(10, std::atoi(argv[++i]));
         if (std::strcmp(argv[i], "--offscreen") == 0) offscreen = true;
     }
     if (!engine::DisplayAvailable(offscreen)) {
-        std::printf("bench_render: no display; run it under xvfb-run -s \"-screen 0 1280x720x24\" "
-                    "(or pass --offscreen). Skipped.\n");
+        std::printf(
+            "bench_render: no display; run it under xvfb-run -s \"-screen 0 1280x720x24\" "
+            "(or pass --offscreen). Skipped.\n");
         return 0;
     }
     const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("bench_render: 1280x720, %d frames per case, llvmpipe threads: %s\n", frames, threads ? threads : "default");
+    std::printf("bench_render: 1280x720, %d frames per case, llvmpipe threads: %s\n", frames,
+                threads ? threads : "default");
     Print("empty frame (clear + present)", Run(frames, 0, false, true));
     Print("scene", Run(frames, 0, false));
     Print("scene + 2000 particles", Run(frames, 1333, false));

@@ -23,7 +23,9 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-const std::vector<Camera*>& Camera::allCameras() { return Registry(); }
+const std::vector<Camera*>& Camera::allCameras() {
+    return Registry();
+}
 
 void Camera::OnEnable() {
     auto& all = Registry();
@@ -35,14 +37,17 @@ void Camera::OnDisable() {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-void Camera::OnDestroy() { OnDisable(); }
+void Camera::OnDestroy() {
+    OnDisable();
+}
 
 std::vector<Camera*> Camera::DrawOrder() {
     std::vector<Camera*> out;
     for (Camera* c : Registry())
         if (c->isActiveAndEnabled()) out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) {
-        if (static_cast<bool>(a->targetTexture) != static_cast<bool>(b->targetTexture)) return a->targetTexture != nullptr;
+        if (static_cast<bool>(a->targetTexture) != static_cast<bool>(b->targetTexture))
+            return a->targetTexture != nullptr;
         return a->depth < b->depth;
     });
     return out;
@@ -63,7 +68,9 @@ Vector2 Camera::PixelOffset() const {
     if (targetTexture || pixelWidthOverride > 0) return {0, 0};
     return {std::round(Screen::width() * rect.x), std::round(Screen::height() * rect.y)};
 }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(std::max(pixelHeight(), 1)); }
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(std::max(pixelHeight(), 1));
+}
 
 Matrix4 Camera::worldToCameraMatrix() const {
     // Our camera looks along +z; GL view space looks down -z, hence the flip.

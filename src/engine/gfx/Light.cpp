@@ -19,7 +19,9 @@ Light* Light::main() {
     return nullptr;
 }
 
-Vector3 Light::direction() const { return transform().forward(); }
+Vector3 Light::direction() const {
+    return transform().forward();
+}
 
 void Light::OnEnable() {
     auto& all = Registry();
@@ -31,6 +33,8 @@ void Light::OnDisable() {
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-void Light::OnDestroy() { OnDisable(); }
+void Light::OnDestroy() {
+    OnDisable();
+}
 
 }  // namespace engine

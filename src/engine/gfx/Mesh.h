@@ -16,10 +16,10 @@ class Mesh {
 public:
     std::string name;
     std::vector<Vector3> vertices;
-    std::vector<Vector3> normals;  // empty, or one per vertex
-    std::vector<Color> colors;     // empty (white), or one per vertex
-    std::vector<Vector2> uv;       // empty, or one per vertex
-    std::vector<uint32_t> indices; // triangles, three per face
+    std::vector<Vector3> normals;   // empty, or one per vertex
+    std::vector<Color> colors;      // empty (white), or one per vertex
+    std::vector<Vector2> uv;        // empty, or one per vertex
+    std::vector<uint32_t> indices;  // triangles, three per face
     // A hint that the mesh is refilled often (the renderer streams it).
     bool dynamic = false;
 

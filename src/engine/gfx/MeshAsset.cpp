@@ -12,7 +12,8 @@ using Vantor::Core::JsonArray;
 using Vantor::Core::JsonValue;
 
 // Reads a flat number array whose length is a multiple of `width`.
-bool ReadFloats(const JsonValue& root, const char* key, size_t width, std::vector<float>& out, std::string& error) {
+bool ReadFloats(const JsonValue& root, const char* key, size_t width, std::vector<float>& out,
+                std::string& error) {
     const JsonValue* v = root.Find(key);
     if (!v) return true;
     const JsonArray* a = v->AsArray();
@@ -61,8 +62,10 @@ MeshPtr MeshAsset::Parse(const JsonValue& json, std::string* errorOut) {
     auto m = std::make_shared<Mesh>();
     if (const JsonValue* name = json.Find("name")) m->name = name->AsString();
     for (size_t i = 0; i < n; ++i) m->vertices.push_back({pos[3 * i], pos[3 * i + 1], pos[3 * i + 2]});
-    for (size_t i = 0; i < nrm.size() / 3; ++i) m->normals.push_back({nrm[3 * i], nrm[3 * i + 1], nrm[3 * i + 2]});
-    for (size_t i = 0; i < col.size() / 4; ++i) m->colors.push_back({col[4 * i], col[4 * i + 1], col[4 * i + 2], col[4 * i + 3]});
+    for (size_t i = 0; i < nrm.size() / 3; ++i)
+        m->normals.push_back({nrm[3 * i], nrm[3 * i + 1], nrm[3 * i + 2]});
+    for (size_t i = 0; i < col.size() / 4; ++i)
+        m->colors.push_back({col[4 * i], col[4 * i + 1], col[4 * i + 2], col[4 * i + 3]});
     for (size_t i = 0; i < uv.size() / 2; ++i) m->uv.push_back({uv[2 * i], uv[2 * i + 1]});
 
     const JsonValue* idx = json.Find("indices");
@@ -94,6 +97,8 @@ MeshPtr MeshAsset::Load(std::string_view resourcePath) {
     return mesh;
 }
 
-void MeshAsset::ClearCache() { Cache().clear(); }
+void MeshAsset::ClearCache() {
+    Cache().clear();
+}
 
 }  // namespace engine

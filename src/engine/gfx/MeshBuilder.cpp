@@ -27,7 +27,8 @@ void Lathe(Mesh& m, const std::vector<LatheRow>& rows, int segments, Color color
         }
     uint32_t stride = static_cast<uint32_t>(segments + 1);
     for (size_t k = 0; k + 1 < rows.size(); ++k) {
-        if (std::fabs(rows[k].y - rows[k + 1].y) < 1e-7f && std::fabs(rows[k].radius - rows[k + 1].radius) < 1e-7f)
+        if (std::fabs(rows[k].y - rows[k + 1].y) < 1e-7f &&
+            std::fabs(rows[k].radius - rows[k + 1].radius) < 1e-7f)
             continue;  // a zero-height band (capsule with no straight part)
         for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j) {
             uint32_t a = base + static_cast<uint32_t>(k) * stride + j;
@@ -71,7 +72,8 @@ void OrientToNormals(Mesh& m) {
     for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
         uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
         Vector3 face = Vector3::Cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
-        if (Vector3::Dot(face, m.normals[a] + m.normals[b] + m.normals[c]) < 0) std::swap(m.indices[t + 1], m.indices[t + 2]);
+        if (Vector3::Dot(face, m.normals[a] + m.normals[b] + m.normals[c]) < 0)
+            std::swap(m.indices[t + 1], m.indices[t + 2]);
     }
 }
 
@@ -81,9 +83,9 @@ MeshPtr Box(Vector3 size, Color color) {
     Vector3 h = size * 0.5f;
     // Face normal n with in-plane axes u, v where cross(u, v) = n.
     const Vector3 faces[6][3] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
     };
     for (const auto& f : faces) {
         Vector3 n = f[0], u = Vector3::Scale(f[1], h), v = Vector3::Scale(f[2], h);
@@ -195,7 +197,9 @@ MeshPtr Extrude(const std::vector<Vector2>& profile, const ExtrudeOptions& o) {
     };
     if (o.smooth) {
         for (size_t i = 0; i < n; ++i) {
-            Vector2 nn = i == 0 ? segNormal[0] : i == n - 1 ? segNormal[n - 2] : (segNormal[i - 1] + segNormal[i]).normalized();
+            Vector2 nn = i == 0       ? segNormal[0]
+                         : i == n - 1 ? segNormal[n - 2]
+                                      : (segNormal[i - 1] + segNormal[i]).normalized();
             if (nn.sqrMagnitude() < 1e-8f) nn = segNormal[std::min(i, n - 2)];  // a fold back on itself
             float u = along[i] / length;
             push(p[i], z0, Vector3(nn), {u, 0});

@@ -10,7 +10,8 @@ namespace engine {
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
-    MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh(std::move(mesh)), sharedMaterial(std::move(material)) {}
+    MeshRenderer(MeshPtr mesh, MaterialPtr material)
+        : mesh(std::move(mesh)), sharedMaterial(std::move(material)) {}
 
     MeshPtr mesh;
     // The material as given, possibly shared with other renderers.

@@ -14,7 +14,8 @@ Color ColorGradient::Evaluate(float t) const {
     for (size_t i = 1; i < keys.size(); ++i)
         if (t <= keys[i].t) {
             float span = keys[i].t - keys[i - 1].t;
-            return Color::Lerp(keys[i - 1].color, keys[i].color, span > 0 ? (t - keys[i - 1].t) / span : 1.0f);
+            return Color::Lerp(keys[i - 1].color, keys[i].color,
+                               span > 0 ? (t - keys[i - 1].t) / span : 1.0f);
         }
     return keys.back().color;
 }
@@ -26,7 +27,9 @@ ParticleEmitter::ParticleEmitter() : rng_(1) {
     material->doubleSided = true;
 }
 
-void ParticleEmitter::SetSeed(uint64_t seed) { rng_.Seed(seed); }
+void ParticleEmitter::SetSeed(uint64_t seed) {
+    rng_.Seed(seed);
+}
 
 void ParticleEmitter::Awake() {
     if (playOnAwake) Play();

@@ -50,9 +50,9 @@ public:
     // Emission.
     bool playOnAwake = false;
     bool looping = true;
-    float duration = 1;        // seconds of emission when not looping
-    float emissionRate = 10;   // particles per second while playing
-    int burstOnPlay = 0;       // particles emitted at once by Play
+    float duration = 1;       // seconds of emission when not looping
+    float emissionRate = 10;  // particles per second while playing
+    int burstOnPlay = 0;      // particles emitted at once by Play
     int maxParticles = 500;
     // Birth.
     FloatRange lifetime{1.0f};
@@ -63,11 +63,11 @@ public:
     float shapeRadius = 0;              // particles start inside this sphere
     bool worldSpace = true;             // born particles stay where they are when the object moves
     // Motion and look over life.
-    float gravityModifier = 0;          // × 9.81 downwards
-    float drag = 0;                     // share of speed lost per second
+    float gravityModifier = 0;  // × 9.81 downwards
+    float drag = 0;             // share of speed lost per second
     ColorGradient colorOverLife{Color::white(), Color::white().WithAlpha(0)};
-    float endSizeScale = 1;             // size at death relative to the start
-    MaterialPtr material;               // drawing; unlit, transparent by default
+    float endSizeScale = 1;  // size at death relative to the start
+    MaterialPtr material;    // drawing; unlit, transparent by default
 
     void SetSeed(uint64_t seed);
     void Play();

@@ -14,7 +14,9 @@ RibbonRenderer::RibbonRenderer() : mesh_(std::make_shared<Mesh>()) {
     material->doubleSided = true;
 }
 
-void RibbonRenderer::AddPoint(Vector3 point, Vector3 up) { AddPoint(point, up, Time::state().time); }
+void RibbonRenderer::AddPoint(Vector3 point, Vector3 up) {
+    AddPoint(point, up, Time::state().time);
+}
 
 void RibbonRenderer::AddPoint(Vector3 point, Vector3 up, double now) {
     sections_.push_front({point, up.normalized(), now});

@@ -23,15 +23,15 @@ public:
 
     RibbonRenderer();
 
-    float time = 1;          // seconds a section lives
-    float startWidth = 0.2f; // across the newest section
-    float endWidth = 0.2f;   // across a section about to expire
+    float time = 1;           // seconds a section lives
+    float startWidth = 0.2f;  // across the newest section
+    float endWidth = 0.2f;    // across a section about to expire
     Color startColor = Color::white();
     Color endColor = Color::white().WithAlpha(0);
     float minDistance = 0.1f;  // autoSample: spacing of new sections
     bool autoSample = false;
-    bool alwaysUp = false;     // autoSample: world up, else the transform's up
-    MaterialPtr material;      // unlit, transparent, double-sided by default
+    bool alwaysUp = false;  // autoSample: world up, else the transform's up
+    MaterialPtr material;   // unlit, transparent, double-sided by default
 
     // A new newest section at `now` (game time when omitted).
     void AddPoint(Vector3 point, Vector3 up);

@@ -51,16 +51,26 @@ void Push(Event e) {
     s.queue.push_back(std::move(e));
 }
 
-bool ValidButton(int b) { return b >= 0 && b < kButtons; }
-bool ValidKey(KeyCode k) { return k > KeyCode::None && k < KeyCode::Count; }
+bool ValidButton(int b) {
+    return b >= 0 && b < kButtons;
+}
+bool ValidKey(KeyCode k) {
+    return k > KeyCode::None && k < KeyCode::Count;
+}
 
 // Applies one event; false when it must wait for the next frame because its
 // control already changed this frame.
 bool Apply(State& s, const Event& e) {
     switch (e.kind) {
-        case Event::Kind::PointerMove: s.mouse = e.pos; return true;
-        case Event::Kind::Scroll: s.scroll += e.pos; return true;
-        case Event::Kind::Text: s.text += e.text; return true;
+        case Event::Kind::PointerMove:
+            s.mouse = e.pos;
+            return true;
+        case Event::Kind::Scroll:
+            s.scroll += e.pos;
+            return true;
+        case Event::Kind::Text:
+            s.text += e.text;
+            return true;
         case Event::Kind::PointerDown:
         case Event::Kind::PointerUp: {
             int b = e.code;
@@ -91,7 +101,8 @@ bool Apply(State& s, const Event& e) {
             for (int k = 0; k < kKeys; ++k)
                 if (s.keyHeld[k]) s.keyHeld[k] = false, s.keyUp[k] = true;
             for (auto& t : s.touches)
-                if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) t.phase = TouchPhase::Canceled;
+                if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled)
+                    t.phase = TouchPhase::Canceled;
             return true;
         }
         case Event::Kind::Touch: {
@@ -127,11 +138,14 @@ bool Apply(State& s, const Event& e) {
 
 std::string_view KeyName(KeyCode key) {
     static const char* const names[kKeys] = {
-        "None",   "Escape", "Space",  "Return", "Backspace", "Tab",    "Delete", "LeftArrow", "RightArrow",
-        "UpArrow", "DownArrow", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6",
-        "Alpha7", "Alpha8", "Alpha9", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-        "LeftShift", "LeftControl", "LeftAlt", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-        "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+        "None",       "Escape",    "Space",       "Return",  "Backspace", "Tab",    "Delete", "LeftArrow",
+        "RightArrow", "UpArrow",   "DownArrow",   "Alpha0",  "Alpha1",    "Alpha2", "Alpha3", "Alpha4",
+        "Alpha5",     "Alpha6",    "Alpha7",      "Alpha8",  "Alpha9",    "F1",     "F2",     "F3",
+        "F4",         "F5",        "F6",          "F7",      "F8",        "F9",     "F10",    "F11",
+        "F12",        "LeftShift", "LeftControl", "LeftAlt", "A",         "B",      "C",      "D",
+        "E",          "F",         "G",           "H",       "I",         "J",      "K",      "L",
+        "M",          "N",         "O",           "P",       "Q",         "R",      "S",      "T",
+        "U",          "V",         "W",           "X",       "Y",         "Z"};
     int i = static_cast<int>(key);
     return i >= 0 && i < kKeys ? names[i] : "None";
 }
@@ -146,28 +160,49 @@ KeyCode KeyFromName(std::string_view name) {
     if (n == "back") return KeyCode::Escape;
     if (n == "esc") return KeyCode::Escape;
     if (n == "enter") return KeyCode::Return;
-    if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (n[0] - '0'));
+    if (n.size() == 1 && n[0] >= '0' && n[0] <= '9')
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (n[0] - '0'));
     for (int i = 1; i < kKeys; ++i)
         if (lower(KeyName(static_cast<KeyCode>(i))) == n) return static_cast<KeyCode>(i);
     return KeyCode::None;
 }
 
-bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().down[b]; }
-bool Input::GetMouseButton(int b) { return ValidButton(b) && S().held[b]; }
-bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().up[b]; }
-Vector2 Input::mousePosition() { return S().mouse; }
-Vector2 Input::mouseScrollDelta() { return S().scroll; }
+bool Input::GetMouseButtonDown(int b) {
+    return ValidButton(b) && S().down[b];
+}
+bool Input::GetMouseButton(int b) {
+    return ValidButton(b) && S().held[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return ValidButton(b) && S().up[b];
+}
+Vector2 Input::mousePosition() {
+    return S().mouse;
+}
+Vector2 Input::mouseScrollDelta() {
+    return S().scroll;
+}
 
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+int Input::touchCount() {
+    return static_cast<int>(S().touches.size());
+}
 Touch Input::GetTouch(int index) {
     const auto& t = S().touches;
     return index >= 0 && index < static_cast<int>(t.size()) ? t[static_cast<size_t>(index)] : Touch{};
 }
-const std::vector<Touch>& Input::touches() { return S().touches; }
+const std::vector<Touch>& Input::touches() {
+    return S().touches;
+}
 
-bool Input::GetKeyDown(KeyCode k) { return ValidKey(k) && S().keyDown[static_cast<size_t>(k)]; }
-bool Input::GetKey(KeyCode k) { return ValidKey(k) && S().keyHeld[static_cast<size_t>(k)]; }
-bool Input::GetKeyUp(KeyCode k) { return ValidKey(k) && S().keyUp[static_cast<size_t>(k)]; }
+bool Input::GetKeyDown(KeyCode k) {
+    return ValidKey(k) && S().keyDown[static_cast<size_t>(k)];
+}
+bool Input::GetKey(KeyCode k) {
+    return ValidKey(k) && S().keyHeld[static_cast<size_t>(k)];
+}
+bool Input::GetKeyUp(KeyCode k) {
+    return ValidKey(k) && S().keyUp[static_cast<size_t>(k)];
+}
 
 bool Input::anyKey() {
     const State& s = S();
@@ -181,7 +216,9 @@ bool Input::anyKeyDown() {
            std::find(s.keyDown.begin(), s.keyDown.end(), true) != s.keyDown.end();
 }
 
-const std::string& Input::inputString() { return S().text; }
+const std::string& Input::inputString() {
+    return S().text;
+}
 
 void Input::InjectPointerDown(float x, float y, int button) {
     Push({Event::Kind::PointerDown, button, true, true, {x, y}, TouchPhase::Began, {}});
@@ -209,7 +246,9 @@ void Input::InjectText(std::string_view utf8) {
 void Input::InjectTouch(int fingerId, TouchPhase phase, float x, float y) {
     Push({Event::Kind::Touch, fingerId, false, true, {x, y}, phase, {}});
 }
-void Input::InjectReleaseAll() { Push({Event::Kind::ReleaseAll, 0, false, false, {}, TouchPhase::Began, {}}); }
+void Input::InjectReleaseAll() {
+    Push({Event::Kind::ReleaseAll, 0, false, false, {}, TouchPhase::Began, {}});
+}
 
 void Input::BeginFrame() {
     State& s = S();
@@ -245,7 +284,8 @@ void Input::BeginFrame() {
         for (auto& e : s.queue) events.push_back(std::move(e));
         s.queue.swap(events);
     }
-    for (size_t i = 0; i < s.touches.size(); ++i) s.touches[i].deltaPosition = s.touches[i].position - s.touchStart[i];
+    for (size_t i = 0; i < s.touches.size(); ++i)
+        s.touches[i].deltaPosition = s.touches[i].position - s.touchStart[i];
 }
 
 void Input::Attach(Scene& scene) {
@@ -259,7 +299,9 @@ void Input::Attach(Scene& scene) {
         -1000);
 }
 
-void Input::Detach() { ++S().generation; }
+void Input::Detach() {
+    ++S().generation;
+}
 
 void Input::Reset() {
     State& s = S();

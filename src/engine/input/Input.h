@@ -57,7 +57,32 @@ enum class KeyCode : int {
     LeftShift,
     LeftControl,
     LeftAlt,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
     Count
 };
 
@@ -91,8 +116,8 @@ public:
     static bool GetKeyDown(KeyCode key);
     static bool GetKey(KeyCode key);
     static bool GetKeyUp(KeyCode key);
-    static bool anyKey();      // a key or mouse button held
-    static bool anyKeyDown();  // a key or mouse button pressed this frame
+    static bool anyKey();                     // a key or mouse button held
+    static bool anyKeyDown();                 // a key or mouse button pressed this frame
     static const std::string& inputString();  // UTF-8 text typed this frame
 
     // Injection (window, headless driver, tests). Button 0 is the primary pointer.

@@ -21,7 +21,7 @@ struct DrawItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     Matrix4 model;
-    float depth = 0;       // view distance of the item's centre along the camera's forward
+    float depth = 0;  // view distance of the item's centre along the camera's forward
     bool transparent = false;
     bool particles = false;  // camera-facing quads: round soft sprites unless textured
 };

@@ -36,10 +36,14 @@ void Decode(std::string_view s, std::set<unsigned>& out) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         unsigned cp = 0;
         int extra = 0;
-        if (c < 0x80) cp = c;
-        else if ((c >> 5) == 0x6) cp = c & 0x1F, extra = 1;
-        else if ((c >> 4) == 0xE) cp = c & 0x0F, extra = 2;
-        else if ((c >> 3) == 0x1E) cp = c & 0x07, extra = 3;
+        if (c < 0x80)
+            cp = c;
+        else if ((c >> 5) == 0x6)
+            cp = c & 0x1F, extra = 1;
+        else if ((c >> 4) == 0xE)
+            cp = c & 0x0F, extra = 2;
+        else if ((c >> 3) == 0x1E)
+            cp = c & 0x07, extra = 3;
         else {
             ++i;
             continue;
@@ -64,18 +68,26 @@ void Fonts::SetOptions(FontOptions options) {
     S().built.clear();
 }
 
-const FontOptions& Fonts::options() { return S().options; }
+const FontOptions& Fonts::options() {
+    return S().options;
+}
 
-void Fonts::AddText(std::string_view utf8) { Decode(utf8, S().requested); }
+void Fonts::AddText(std::string_view utf8) {
+    Decode(utf8, S().requested);
+}
 
 bool Fonts::needsRebuild() {
     const State& s = S();
     return s.built.size() != s.requested.size() || s.font == nullptr;
 }
 
-size_t Fonts::requestedCount() { return S().requested.size(); }
+size_t Fonts::requestedCount() {
+    return S().requested.size();
+}
 
-ImFont* Fonts::main() { return S().font; }
+ImFont* Fonts::main() {
+    return S().font;
+}
 
 bool Fonts::Build(ImFontAtlas& atlas) {
     State& s = S();

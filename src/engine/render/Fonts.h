@@ -5,10 +5,10 @@
 // AddText (the UI toolkit feeds its labels and the catalogue's names). Text
 // fed after the atlas was built marks it for a rebuild, which the window does
 // between frames. Missing font files fall back to the built-in font, logged.
+#include <imgui.h>
+
 #include <string>
 #include <string_view>
-
-#include <imgui.h>
 
 namespace engine {
 

@@ -9,11 +9,11 @@ SKATE_GL_FUNCTIONS(SKATE_GL_DEFINE)
 #undef SKATE_GL_DEFINE
 
 bool Load(const char** missing) {
-#define SKATE_GL_LOAD(type, name, symbol)                                      \
-    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#symbol));            \
-    if (!name) {                                                               \
-        if (missing) *missing = #symbol;                                       \
-        return false;                                                          \
+#define SKATE_GL_LOAD(type, name, symbol)                          \
+    name = reinterpret_cast<type>(SDL_GL_GetProcAddress(#symbol)); \
+    if (!name) {                                                   \
+        if (missing) *missing = #symbol;                           \
+        return false;                                              \
     }
     SKATE_GL_FUNCTIONS(SKATE_GL_LOAD)
 #undef SKATE_GL_LOAD

@@ -76,7 +76,7 @@ bool GlRenderer::Init() {
         return false;
     }
     auto L = [&](const char* name) { return gl::GetUniformLocation(program_, name); };
-    loc_ = {L("u_model"),    L("u_viewProj"),   L("u_color"),    L("u_tint"),     L("u_rim"),
+    loc_ = {L("u_model"),    L("u_viewProj"),   L("u_color"),    L("u_tint"),       L("u_rim"),
             L("u_rimPower"), L("u_unlit"),      L("u_particle"), L("u_hasTexture"), L("u_texture"),
             L("u_lightDir"), L("u_lightColor"), L("u_ambient"),  L("u_cameraPos")};
     return true;
@@ -103,8 +103,9 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
         const GLsizei stride = kFloatsPerVertex * sizeof(float);
         auto attrib = [&](unsigned slot, int size, int offsetFloats) {
             gl::EnableVertexAttribArray(slot);
-            gl::VertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, stride,
-                                    reinterpret_cast<const void*>(static_cast<uintptr_t>(offsetFloats * sizeof(float))));
+            gl::VertexAttribPointer(
+                slot, size, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<const void*>(static_cast<uintptr_t>(offsetFloats * sizeof(float))));
         };
         attrib(shaders::kPosition, 3, 0);
         attrib(shaders::kNormal, 3, 3);
@@ -128,7 +129,8 @@ GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     }
     // Streamed meshes refill their buffers; static ones are sent once.
     GLenum usage = mesh.dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), usage);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+                   usage);
     // Out-of-range indices would read past the buffer: such a mesh draws nothing.
     bool valid = true;
     for (uint32_t i : mesh.indices)
@@ -212,7 +214,8 @@ void GlRenderer::BeginFrame() {
     stats_ = {};
 }
 
-void GlRenderer::Draw(const std::vector<DrawItem>& items, const Camera& camera, int screenWidth, int screenHeight) {
+void GlRenderer::Draw(const std::vector<DrawItem>& items, const Camera& camera, int screenWidth,
+                      int screenHeight) {
     int x = 0, y = 0, w = screenWidth, h = screenHeight;
     if (camera.targetTexture) {
         if (!BindTarget(camera.targetTexture)) return;
@@ -224,7 +227,8 @@ void GlRenderer::Draw(const std::vector<DrawItem>& items, const Camera& camera, 
         x = static_cast<int>(std::lround(screenWidth * Mathf::Clamp01(r.x)));
         y = static_cast<int>(std::lround(screenHeight * Mathf::Clamp01(r.y)));
         w = std::min(screenWidth - x, static_cast<int>(std::lround(screenWidth * Mathf::Clamp01(r.width))));
-        h = std::min(screenHeight - y, static_cast<int>(std::lround(screenHeight * Mathf::Clamp01(r.height))));
+        h = std::min(screenHeight - y,
+                     static_cast<int>(std::lround(screenHeight * Mathf::Clamp01(r.height))));
         if (w <= 0 || h <= 0) return;
     }
     gl::Viewport(x, y, w, h);

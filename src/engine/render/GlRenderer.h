@@ -59,8 +59,8 @@ private:
 
     unsigned program_ = 0;
     struct {
-        int model, viewProj, color, tint, rim, rimPower, unlit, particle, hasTexture, texture, lightDir, lightColor,
-            ambient, cameraPos;
+        int model, viewProj, color, tint, rim, rimPower, unlit, particle, hasTexture, texture, lightDir,
+            lightColor, ambient, cameraPos;
     } loc_{};
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, unsigned> textures_;

@@ -10,8 +10,10 @@
 
 namespace engine {
 
-bool WritePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels, bool bottomUp) {
-    if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4) || path.empty()) return false;
+bool WritePng(const std::string& path, int width, int height, int channels, const uint8_t* pixels,
+              bool bottomUp) {
+    if (!pixels || width <= 0 || height <= 0 || (channels != 3 && channels != 4) || path.empty())
+        return false;
     int stride = width * channels;
     const uint8_t* first = pixels;
     if (bottomUp) {

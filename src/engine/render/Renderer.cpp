@@ -45,7 +45,9 @@ void Renderer::RemoveOverlay(int id) {
     o.erase(std::remove_if(o.begin(), o.end(), [id](const Overlay& x) { return x.id == id; }), o.end());
 }
 
-void Renderer::ClearOverlays() { S().overlays.clear(); }
+void Renderer::ClearOverlays() {
+    S().overlays.clear();
+}
 
 void Renderer::RunOverlays() {
     // A copy: an overlay may add or remove overlays while drawing.
@@ -59,7 +61,9 @@ void Renderer::RequestScreenshot(std::string path, int64_t frame) {
     S().shots.push_back({std::move(path), frame});
 }
 
-size_t Renderer::pendingScreenshots() { return S().shots.size(); }
+size_t Renderer::pendingScreenshots() {
+    return S().shots.size();
+}
 
 std::string Renderer::TakeDueScreenshot(int64_t frame) {
     auto& shots = S().shots;
@@ -72,7 +76,11 @@ std::string Renderer::TakeDueScreenshot(int64_t frame) {
     return {};
 }
 
-const RenderStats& Renderer::lastStats() { return S().stats; }
-void Renderer::SetLastStats(const RenderStats& stats) { S().stats = stats; }
+const RenderStats& Renderer::lastStats() {
+    return S().stats;
+}
+void Renderer::SetLastStats(const RenderStats& stats) {
+    S().stats = stats;
+}
 
 }  // namespace engine

@@ -59,8 +59,8 @@ MaterialPtr Lit(Color c, Color rim = Color::black()) {
     return m;
 }
 
-GameObject* Part(Scene& scene, const char* name, GameObject* parent, MeshPtr mesh, MaterialPtr mat, Vector3 pos,
-                 Vector3 euler = {}) {
+GameObject* Part(Scene& scene, const char* name, GameObject* parent, MeshPtr mesh, MaterialPtr mat,
+                 Vector3 pos, Vector3 euler = {}) {
     GameObject* o = scene.CreateObject(name, parent);
     o->transform().setLocalPosition(pos);
     o->transform().setLocalEulerAngles(euler);
@@ -120,7 +120,8 @@ TestScene BuildRenderTestScene(Scene& scene, const TestSceneOptions& o) {
     auto glass = Lit(Color(0.6f, 0.85f, 1.0f, 0.35f));
     glass->transparent = true;
     glass->doubleSided = true;
-    Part(scene, "Glass", nullptr, MeshBuilder::Box({2.0f, 1.2f, 0.05f}), glass, {lip + 1.0f, kRadius + 0.6f, -3.5f});
+    Part(scene, "Glass", nullptr, MeshBuilder::Box({2.0f, 1.2f, 0.05f}), glass,
+         {lip + 1.0f, kRadius + 0.6f, -3.5f});
 
     // The figure: a board with a capsule body, head and limbs, rim-lit.
     GameObject* rider = scene.CreateObject("Rider");

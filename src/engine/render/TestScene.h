@@ -15,10 +15,10 @@ class ParticleEmitter;
 class RibbonRenderer;
 
 struct TestSceneOptions {
-    float sparkRate = 60;     // particles per second at the board
-    float fountainRate = 0;   // a second emitter beside the ramp (the benchmark's load)
+    float sparkRate = 60;    // particles per second at the board
+    float fountainRate = 0;  // a second emitter beside the ramp (the benchmark's load)
     float fountainLifetime = 1.5f;
-    bool animate = true;      // the figure rides; else it stands on the flat
+    bool animate = true;  // the figure rides; else it stands on the flat
 };
 
 struct TestScene {

@@ -71,7 +71,8 @@ public:
                    SDL_GetCurrentVideoDriver());
         float ddpi = 0;
         int display = SDL_GetWindowDisplayIndex(window_);
-        Screen::SetDpi(display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 ? ddpi : 96.0f);
+        Screen::SetDpi(display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 ? ddpi
+                                                                                                : 96.0f);
         Screen::SetFullScreen(o.fullscreen);
         UpdateSize();
         return true;
@@ -116,36 +117,50 @@ public:
             bool uiMouse = imguiUp && ImGui::GetIO().WantCaptureMouse;
             bool uiKeys = imguiUp && ImGui::GetIO().WantCaptureKeyboard;
             switch (e.type) {
-                case SDL_QUIT: open = false; break;
+                case SDL_QUIT:
+                    open = false;
+                    break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_RESIZED)
                         UpdateSize();
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::InjectReleaseAll();
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                     break;
-                case SDL_APP_WILLENTERBACKGROUND: scene.Pause(true); break;
-                case SDL_APP_DIDENTERFOREGROUND: scene.Pause(false); break;
-                case SDL_MOUSEMOTION: Input::InjectPointerMove(X(e.motion.x), Y(e.motion.y)); break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    scene.Pause(true);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    scene.Pause(false);
+                    break;
+                case SDL_MOUSEMOTION:
+                    Input::InjectPointerMove(X(e.motion.x), Y(e.motion.y));
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
-                    int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                            : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+                    int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                            : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                            : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                   : -1;
                     if (b < 0) break;
                     if (e.type == SDL_MOUSEBUTTONDOWN) {
                         if (!uiMouse) Input::InjectPointerDown(X(e.button.x), Y(e.button.y), b);
                     } else {
-                        Input::InjectPointerUp(X(e.button.x), Y(e.button.y), b);  // a release is never held back
+                        Input::InjectPointerUp(X(e.button.x), Y(e.button.y),
+                                               b);  // a release is never held back
                     }
                     break;
                 }
                 case SDL_MOUSEWHEEL:
-                    if (!uiMouse) Input::InjectScroll(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
+                    if (!uiMouse)
+                        Input::InjectScroll(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y));
                     break;
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
                     TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
-                                       : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+                                       : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                : TouchPhase::Moved;
                     // Finger positions are 0..1 from the top-left.
                     Input::InjectTouch(static_cast<int>(e.tfinger.fingerId), phase, e.tfinger.x * drawW_,
                                        (1.0f - e.tfinger.y) * drawH_);
@@ -156,7 +171,8 @@ public:
                     bool down = e.type == SDL_KEYDOWN;
                     if (down && e.key.repeat) break;
                     SDL_Keycode k = e.key.keysym.sym;
-                    if (down && (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)))) {
+                    if (down && (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) &&
+                                                   (e.key.keysym.mod & KMOD_ALT)))) {
                         ToggleFullscreen();
                         break;
                     }
@@ -167,7 +183,8 @@ public:
                 case SDL_TEXTINPUT:
                     if (!uiKeys) Input::InjectText(e.text.text);
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         return open;
@@ -211,7 +228,8 @@ bool ParseWindowArgs(int argc, const char* const* argv, WindowOptions& o, std::s
             o.screenshotPath = argv[++i];
         } else if (a == "--at-frame" || a == "--frames") {
             int64_t n = 0;
-            if (!hasValue || !ParseInt(argv[i + 1], n) || n < 1) return fail(std::string(a) + " needs a frame count of 1 or more");
+            if (!hasValue || !ParseInt(argv[i + 1], n) || n < 1)
+                return fail(std::string(a) + " needs a frame count of 1 or more");
             ++i;
             (a == "--frames" ? o.maxFrames : o.screenshotFrame) = n;
         } else if (a == "--size") {
@@ -219,8 +237,8 @@ bool ParseWindowArgs(int argc, const char* const* argv, WindowOptions& o, std::s
             std::string_view v = argv[++i];
             size_t x = v.find('x');
             int64_t w = 0, h = 0;
-            if (x == std::string_view::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 64 ||
-                h < 64 || w > 16384 || h > 16384)
+            if (x == std::string_view::npos || !ParseInt(v.substr(0, x), w) ||
+                !ParseInt(v.substr(x + 1), h) || w < 64 || h < 64 || w > 16384 || h > 16384)
                 return fail("--size needs WIDTHxHEIGHT, each 64 to 16384");
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
@@ -277,7 +295,8 @@ int RunWindow(Scene& scene, const WindowOptions& o) {
             scene.Quit();
             break;
         }
-        double dt = o.fixedFrameTime > 0 ? o.fixedFrameTime : static_cast<double>(start - last) / static_cast<double>(freq);
+        double dt = o.fixedFrameTime > 0 ? o.fixedFrameTime
+                                         : static_cast<double>(start - last) / static_cast<double>(freq);
         last = start;
         if (o.beforeFrame) o.beforeFrame(scene);
         scene.Frame(dt);
@@ -298,7 +317,8 @@ int RunWindow(Scene& scene, const WindowOptions& o) {
                 // Whatever the cameras leave uncovered is black, not last frame's
                 // picture; a first camera over the whole screen clears it anyway.
                 const Rect& r = cam->rect;
-                if (!(cam->clearColor && r.x <= 0 && r.y <= 0 && r.xMax() >= 1 && r.yMax() >= 1)) clearScreen();
+                if (!(cam->clearColor && r.x <= 0 && r.y <= 0 && r.xMax() >= 1 && r.yMax() >= 1))
+                    clearScreen();
             }
             renderer.Draw(drawList.Build(scene, *cam), *cam, window.width(), window.height());
         }
@@ -329,7 +349,8 @@ int RunWindow(Scene& scene, const WindowOptions& o) {
         }
         SDL_GL_SwapWindow(window.window());
         if (o.afterFrame)
-            o.afterFrame(scene, static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq));
+            o.afterFrame(
+                scene, static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq));
 
         if (scene.quitRequested()) break;
         if (o.maxFrames > 0 && frames >= o.maxFrames) break;

@@ -56,11 +56,13 @@ TEST_F(CameraTest, LookAtAndAspectFollowTheScreen) {
     auto* cam = scene.CreateObject("cam")->AddComponent<Camera>();
     cam->transform().setPosition({5, 5, 5});
     cam->transform().LookAt({0, 1, 0});
-    ExpectNear(cam->WorldToScreenPoint({0, 1, 0}), {640, 360, Vector3::Distance({5, 5, 5}, {0, 1, 0})}, 1e-2f);
+    ExpectNear(cam->WorldToScreenPoint({0, 1, 0}), {640, 360, Vector3::Distance({5, 5, 5}, {0, 1, 0})},
+               1e-2f);
     EXPECT_NEAR(cam->aspect(), 16.0f / 9.0f, 1e-6f);
     Screen::SetSize(600, 800);
     EXPECT_NEAR(cam->aspect(), 0.75f, 1e-6f);
-    ExpectNear(cam->WorldToScreenPoint({0, 1, 0}), {300, 400, Vector3::Distance({5, 5, 5}, {0, 1, 0})}, 1e-2f);
+    ExpectNear(cam->WorldToScreenPoint({0, 1, 0}), {300, 400, Vector3::Distance({5, 5, 5}, {0, 1, 0})},
+               1e-2f);
     // Behind the camera: negative depth.
     EXPECT_LT(cam->WorldToScreenPoint({10, 9, 10}).z, 0);
 }

@@ -17,7 +17,8 @@ void ExpectConsistent(const Mesh& m) {
         uint32_t a = m.indices[t], b = m.indices[t + 1], c = m.indices[t + 2];
         Vector3 face = Vector3::Cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
         ASSERT_GT(face.magnitude(), 0.0f) << "degenerate triangle " << t / 3;
-        EXPECT_GT(Vector3::Dot(face, m.normals[a] + m.normals[b] + m.normals[c]), 0.0f) << "triangle " << t / 3;
+        EXPECT_GT(Vector3::Dot(face, m.normals[a] + m.normals[b] + m.normals[c]), 0.0f)
+            << "triangle " << t / 3;
     }
 }
 

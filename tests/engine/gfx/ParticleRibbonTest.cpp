@@ -35,7 +35,8 @@ TEST(ParticleEmitter, SameSeedSameParticlesOtherSeedOthers) {
     for (size_t i = 0; i < a->particleCount(); ++i) {
         EXPECT_EQ(a->particles()[i].position, b->particles()[i].position);
         EXPECT_EQ(a->particles()[i].lifetime, b->particles()[i].lifetime);
-        if (i < c->particleCount() && !(a->particles()[i].position == c->particles()[i].position)) differs = true;
+        if (i < c->particleCount() && !(a->particles()[i].position == c->particles()[i].position))
+            differs = true;
     }
     EXPECT_TRUE(differs);
 }

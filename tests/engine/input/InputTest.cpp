@@ -57,11 +57,8 @@ TEST_F(InputTest, TapWithinOneFrameIsSpreadOverTwo) {
         bool down, held, up;
         Vector2 pos;
     } frames[] = {
-        {true, true, false, {10, 10}},
-        {false, false, true, {12, 10}},
-        {true, true, false, {30, 30}},
-        {false, false, true, {30, 30}},
-        {false, false, false, {30, 30}},
+        {true, true, false, {10, 10}},  {false, false, true, {12, 10}},  {true, true, false, {30, 30}},
+        {false, false, true, {30, 30}}, {false, false, false, {30, 30}},
     };
     for (const auto& f : frames) {
         Frame();

@@ -125,7 +125,7 @@ TEST(TestScene, HalfPipeProfileIsContinuousAndRunsLeftToRight) {
     EXPECT_NEAR(p.back().x, 7, 1e-5f);
     EXPECT_NEAR(p.front().y, 3, 1e-5f);
     for (size_t i = 1; i < p.size(); ++i) {
-        EXPECT_GE(p[i].x, p[i - 1].x - 1e-5f) << i;                  // the caps need x to grow
+        EXPECT_GE(p[i].x, p[i - 1].x - 1e-5f) << i;                       // the caps need x to grow
         EXPECT_LT(Vector2::Distance(p[i], p[i - 1]), 4.0f + 1e-4f) << i;  // the flat is the longest piece
     }
     float lowest = 10;

@@ -39,7 +39,7 @@ TEST(PngWriter, RoundTripsAndFlipsBottomUpRows) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(rw, w);
     EXPECT_EQ(rh, h);
-    EXPECT_EQ(back[0], 0);    // first row of the file is the top: blue
+    EXPECT_EQ(back[0], 0);  // first row of the file is the top: blue
     EXPECT_EQ(back[2], 255);
     EXPECT_EQ(back[3 * w], 255);  // then red
     stbi_image_free(back);
@@ -87,8 +87,8 @@ TEST(Fonts, FedTextGetsItsGlyphsAndMissingFilesFallBack) {
 }
 
 TEST(WindowArgs, ReadsItsOwnOptionsAndRejectsBadValues) {
-    const char* good[] = {"skate", "--screenshot", "out.png", "--at-frame", "30", "--other", "--size", "800x600",
-                          "--no-vsync", "--frames", "100"};
+    const char* good[] = {"skate",  "--screenshot", "out.png",    "--at-frame", "30", "--other",
+                          "--size", "800x600",      "--no-vsync", "--frames",   "100"};
     WindowOptions o;
     std::string error;
     ASSERT_TRUE(ParseWindowArgs(11, good, o, &error)) << error;
@@ -99,9 +99,9 @@ TEST(WindowArgs, ReadsItsOwnOptionsAndRejectsBadValues) {
     EXPECT_FALSE(o.vsync);
     EXPECT_EQ(o.maxFrames, 100);
 
-    std::vector<std::vector<const char*>> bad = {
-        {"skate", "--screenshot"}, {"skate", "--at-frame", "0"}, {"skate", "--at-frame", "ten"},
-        {"skate", "--size", "800"}, {"skate", "--size", "10x10"}, {"skate", "--frames"}};
+    std::vector<std::vector<const char*>> bad = {{"skate", "--screenshot"},      {"skate", "--at-frame", "0"},
+                                                 {"skate", "--at-frame", "ten"}, {"skate", "--size", "800"},
+                                                 {"skate", "--size", "10x10"},   {"skate", "--frames"}};
     for (auto& args : bad) {
         WindowOptions b;
         error.clear();
