@@ -2,6 +2,7 @@
 // list position at save time and a field name ("ch3technique"); loading matches
 // slots to items by the stored id, so lists may be reordered or grown.
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -32,6 +33,12 @@ bool ReadBool(const std::string& key, bool value) {
 }
 void WriteBool(const std::string& key, bool value) {
     Prefs::SetInt(key, value ? 1 : 0);
+}
+
+// A stored NaN or infinity would stick (no record or target could ever beat it).
+float ReadFloat(const std::string& key, float value) {
+    float stored = Prefs::GetFloat(key, value);
+    return std::isfinite(stored) ? stored : value;
 }
 
 int ClampSkill(int level) {
@@ -102,7 +109,7 @@ void Data::LoadLocations() {
         l.unlocked = ReadBool(Key("lo", i, "unlocked"), l.unlocked) || l.unlocked;
         l.highscore = Prefs::GetInt(Key("lo", i, "highscore"), l.highscore);
         l.flips = Prefs::GetInt(Key("lo", i, "flips"), l.flips);
-        l.highestVert = Prefs::GetFloat(Key("lo", i, "highestVert"), l.highestVert);
+        l.highestVert = ReadFloat(Key("lo", i, "highestVert"), l.highestVert);
     });
 }
 
@@ -144,9 +151,9 @@ void Data::LoadActiveChallenges(int gamesPlayed) {
         c.completed = ReadBool(Key("ach", i, "completed"), c.completed);
         c.rewardClaimed = ReadBool(Key("ach", i, "rewardClaimed"), c.rewardClaimed);
         c.skipped = ReadBool(Key("ach", i, "skipped"), c.skipped);
-        c.targetValue = Prefs::GetFloat(Key("ach", i, "targetValue"), c.targetValue);
-        c.currentValue = Prefs::GetFloat(Key("ach", i, "currentValue"), c.currentValue);
-        c.ruleValue = Prefs::GetFloat(Key("ach", i, "ruleValue"), c.ruleValue);
+        c.targetValue = ReadFloat(Key("ach", i, "targetValue"), c.targetValue);
+        c.currentValue = ReadFloat(Key("ach", i, "currentValue"), c.currentValue);
+        c.ruleValue = ReadFloat(Key("ach", i, "ruleValue"), c.ruleValue);
         activeChallenges.push_back(std::move(c));
     }
     CheckChallenges(gamesPlayed);

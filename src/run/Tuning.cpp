@@ -1,5 +1,6 @@
 #include "run/Tuning.h"
 
+#include <cmath>
 #include <type_traits>
 
 #include "engine/prefs/Prefs.h"
@@ -76,7 +77,8 @@ void TuningParameters::LoadTuning() {
                 using V = std::decay_t<decltype(value)>;
                 // A key of another type reads as absent, so the value stays.
                 if constexpr (std::is_same_v<V, float>) {
-                    value = Prefs::GetFloat(key.name, value);
+                    float stored = Prefs::GetFloat(key.name, value);
+                    if (std::isfinite(stored)) value = stored;
                 } else if constexpr (std::is_same_v<V, int>) {
                     value = Prefs::GetInt(key.name, value);
                 } else {

@@ -2,6 +2,8 @@
 // a profile the game did not write turns into.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "ProfileStore.h"
@@ -229,6 +231,8 @@ TEST_F(DataStore, ValuesTheGameDidNotWriteAreMended) {
     Prefs::SetString("lo1highscore", "lots");
     Prefs::SetInt("tr1id", 1);
     Prefs::SetFloat("tr1unlocked", 1.0f);
+    Prefs::SetInt("lo2id", 2);
+    Prefs::SetFloat("lo2highestVert", std::numeric_limits<float>::infinity());
 
     Data data;
     data.LoadData(0);
@@ -250,6 +254,7 @@ TEST_F(DataStore, ValuesTheGameDidNotWriteAreMended) {
     EXPECT_EQ(data.GetLocation(5)->highestVert, 0.0f);
     EXPECT_EQ(data.GetLocation(5)->highscore, 0);
     EXPECT_FALSE(data.GetTrick(1)->unlocked);
+    EXPECT_EQ(data.GetLocation(2)->highestVert, 0.0f);
 
     // What is saved afterwards is the mended profile, in the game's own types.
     data.Save();
@@ -298,11 +303,13 @@ TEST_F(DataStore, ChallengeSlotsWithUnknownRepeatedOrBadIdsAreSkipped) {
     Prefs::SetFloat("ach1targetValue", 18);
     Prefs::SetInt("ach2id", 3);
     Prefs::SetFloat("ach2targetValue", 1);
+    Prefs::SetFloat("ach1currentValue", std::nanf(""));
     Data data;
     data.LoadData(9);
     ASSERT_EQ(data.activeChallenges.size(), 1u);
     EXPECT_EQ(data.activeChallenges[0].id, 3);
     EXPECT_EQ(data.activeChallenges[0].targetValue, 18.0f);
+    EXPECT_EQ(data.activeChallenges[0].currentValue, 0.0f);
 
     Prefs::SetString("ach0id", "1");
     Prefs::SetInt("ach1id", -1);

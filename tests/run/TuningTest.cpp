@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <variant>
@@ -127,6 +129,7 @@ TEST_F(TuningStore, AFreshStoreKeepsTheDefaultsAndStoredKeysWin) {
     Prefs::SetString("cameraZoom", "9");  // wrong type: the default stays
     Prefs::SetFloat("zMechanics", 3.0f);
     Prefs::SetString("environmentOn", "0");
+    Prefs::SetFloat("gameSpeed", std::nanf(""));
     TuningParameters t;
     t.ragdollAnimations = true;
     t.LoadTuning();
@@ -139,6 +142,7 @@ TEST_F(TuningStore, AFreshStoreKeepsTheDefaultsAndStoredKeysWin) {
     EXPECT_EQ(t.cameraZoom, 5.5f);
     EXPECT_EQ(t.zMechanics, 7);
     EXPECT_TRUE(t.environmentOn);
+    EXPECT_EQ(t.gameSpeed, 1.0f);
 }
 
 TEST_F(TuningStore, SaveWritesEveryKeyButRimLightInItsOwnTypeAndReadsBack) {
