@@ -69,6 +69,9 @@ const std::vector<TuningParameters::Key>& TuningParameters::Keys() {
 
 void TuningParameters::LoadTuning() {
     const Field ragdoll = &TuningParameters::ragdollAnimations;
+    // Modes pick table rows and button layouts: a stored value outside their
+    // range is not one the game wrote, so the value held before stays.
+    const int heldCameraMode = cameraMode, heldZMechanics = zMechanics, heldTrickButtonPos = trickButtonPos;
     for (const Key& key : Keys()) {
         if (key.field == ragdoll) continue;  // written, never read back
         std::visit(
@@ -88,6 +91,9 @@ void TuningParameters::LoadTuning() {
             key.field);
     }
     ragdollAnimations = false;
+    if (cameraMode < 0 || cameraMode > 7) cameraMode = heldCameraMode;
+    if (zMechanics < 0 || zMechanics > 7) zMechanics = heldZMechanics;
+    if (trickButtonPos < 0 || trickButtonPos > 2) trickButtonPos = heldTrickButtonPos;
 }
 
 void TuningParameters::SaveTuning() const {

@@ -66,7 +66,9 @@ struct TuningParameters {
     void ResetPreset1();
 
     // Reads every stored key with the current value as its default (call after
-    // Reset); ragdollAnimations is not read but set false.
+    // Reset); ragdollAnimations is not read but set false. A stored value that
+    // cannot be one the game wrote (another type, not finite, a mode out of
+    // its range) leaves the held value.
     void LoadTuning();
     // Writes every key but rimLightOn. Does not flush the store.
     void SaveTuning() const;

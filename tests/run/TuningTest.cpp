@@ -143,6 +143,24 @@ TEST_F(TuningStore, AFreshStoreKeepsTheDefaultsAndStoredKeysWin) {
     EXPECT_EQ(t.zMechanics, 7);
     EXPECT_TRUE(t.environmentOn);
     EXPECT_EQ(t.gameSpeed, 1.0f);
+
+    // Modes outside their ranges keep what was held.
+    Prefs::SetInt("cameraMode", 8);
+    Prefs::SetInt("zMechanics", -1);
+    Prefs::SetInt("trickButtonPos", 3);
+    TuningParameters modes;
+    modes.cameraMode = 2;
+    modes.LoadTuning();
+    EXPECT_EQ(modes.cameraMode, 2);
+    EXPECT_EQ(modes.zMechanics, 7);
+    EXPECT_EQ(modes.trickButtonPos, 0);
+    Prefs::SetInt("cameraMode", 7);
+    Prefs::SetInt("zMechanics", 0);
+    Prefs::SetInt("trickButtonPos", 2);
+    modes.LoadTuning();
+    EXPECT_EQ(modes.cameraMode, 7);
+    EXPECT_EQ(modes.zMechanics, 0);
+    EXPECT_EQ(modes.trickButtonPos, 2);
 }
 
 TEST_F(TuningStore, SaveWritesEveryKeyButRimLightInItsOwnTypeAndReadsBack) {
