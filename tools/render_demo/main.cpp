@@ -4,15 +4,20 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Camera.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/ParticleEmitter.h"
 #include "engine/input/Input.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TestScene.h"
 #include "engine/render/WindowApp.h"
@@ -32,6 +37,19 @@ int main(int argc, char** argv) {
     }
     engine::Scene scene;
     engine::TestScene test = engine::BuildRenderTestScene(scene);
+    // A generated checker texture on the ground, to see images load and map.
+    std::filesystem::path assets = std::filesystem::temp_directory_path() / "skate_render_demo";
+    std::filesystem::create_directories(assets / "Textures");
+    std::vector<uint8_t> checker(64 * 64 * 3);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t v = ((x / 8 + y / 8) % 2) ? 255 : 200;
+            for (int c = 0; c < 3; ++c) checker[static_cast<size_t>((y * 64 + x) * 3 + c)] = v;
+        }
+    engine::WritePng((assets / "Textures" / "checker.png").string(), 64, 64, 3, checker.data());
+    engine::Assets::SetRoot(assets.string());
+    if (engine::GameObject* ground = scene.Find("Ground"))
+        ground->GetComponent<engine::MeshRenderer>()->material().texture = "Textures/checker.png";
     // A close-up drawn into a texture and shown in the corner, the way a UI
     // screen hosts a 3D view.
     auto closeUp = std::make_shared<engine::RenderTexture>(320, 240);

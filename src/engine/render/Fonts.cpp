@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -137,6 +138,9 @@ bool Fonts::Build(ImFontAtlas& atlas) {
         atlas.Build();
         return false;
     }
+    Log::Write("UI font atlas " + std::to_string(atlas.TexWidth) + "x" + std::to_string(atlas.TexHeight) +
+               ", " + std::to_string(s.font->Glyphs.Size) + " glyphs at " +
+               std::to_string(static_cast<int>(o.pixelSize)) + " px");
     return true;
 }
 

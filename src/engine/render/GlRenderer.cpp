@@ -52,7 +52,7 @@ GlRenderer::~GlRenderer() {
     if (!gl::DeleteProgram) return;  // never initialised
     for (auto& [mesh, g] : meshes_) Release(g);
     for (auto& [path, tex] : textures_)
-        if (tex) gl::DeleteTextures(1, &tex);
+        if (tex.id) gl::DeleteTextures(1, &tex.id);
     for (auto& [rt, t] : targets_) Release(t);
     if (program_) gl::DeleteProgram(program_);
 }
@@ -186,27 +186,30 @@ bool GlRenderer::BindTarget(const RenderTexturePtr& rt) {
     return true;
 }
 
-unsigned GlRenderer::Texture(const std::string& path) {
+const GlRenderer::TextureInfo& GlRenderer::Texture(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second;
-    unsigned tex = 0;
+    TextureInfo info;
     auto file = Assets::Resolve(path);
-    int w = 0, h = 0, comp = 0;
-    stbi_uc* pixels = file ? stbi_load(file->c_str(), &w, &h, &comp, 4) : nullptr;
+    int comp = 0;
+    stbi_uc* pixels = file ? stbi_load(file->c_str(), &info.width, &info.height, &comp, 4) : nullptr;
     if (!pixels) {
         Log::Warning("Texture " + path + " could not be loaded; drawing without it");
+        info = {};
     } else {
-        gl::GenTextures(1, &tex);
-        gl::BindTexture(GL_TEXTURE_2D, tex);
+        gl::GenTextures(1, &info.id);
+        gl::BindTexture(GL_TEXTURE_2D, info.id);
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, info.width, info.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       pixels);
         gl::GenerateMipmap(GL_TEXTURE_2D);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         stbi_image_free(pixels);
     }
-    textures_.emplace(path, tex);
-    return tex;
+    return textures_.emplace(path, info).first->second;
 }
 
 void GlRenderer::BeginFrame() {
@@ -299,7 +302,7 @@ void GlRenderer::Draw(const std::vector<DrawItem>& items, const Camera& camera, 
         gl::Uniform1f(loc_.rimPower, mat.rimPower);
         gl::Uniform1i(loc_.unlit, mat.unlit ? 1 : 0);
         gl::Uniform1i(loc_.particle, item.particles ? 1 : 0);
-        unsigned tex = mat.texture.empty() ? 0 : Texture(mat.texture);
+        unsigned tex = mat.texture.empty() ? 0 : Texture(mat.texture).id;
         gl::Uniform1i(loc_.hasTexture, tex ? 1 : 0);
         if (tex) gl::BindTexture(GL_TEXTURE_2D, tex);
         gl::BindVertexArray(g.vao);

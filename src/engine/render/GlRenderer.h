@@ -37,6 +37,13 @@ public:
     void EndFrame();
     const RenderStats& stats() const { return stats_; }
 
+    struct TextureInfo {
+        unsigned id = 0;  // GL texture name; 0 when the image could not be loaded
+        int width = 0, height = 0;
+    };
+    // An image under the assets folder as a texture, loaded once per path.
+    const TextureInfo& Texture(const std::string& path);
+
 private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -54,7 +61,6 @@ private:
     // Binds the framebuffer of a camera's target texture, made or resized as needed.
     bool BindTarget(const RenderTexturePtr& target);
     void Release(GpuTarget& t);
-    unsigned Texture(const std::string& path);
     void Release(GpuMesh& g);
 
     unsigned program_ = 0;
@@ -63,7 +69,7 @@ private:
             lightColor, ambient, cameraPos;
     } loc_{};
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
-    std::unordered_map<std::string, unsigned> textures_;
+    std::unordered_map<std::string, TextureInfo> textures_;
     std::unordered_map<const RenderTexture*, GpuTarget> targets_;
     uint64_t frame_ = 0;
     RenderStats stats_;

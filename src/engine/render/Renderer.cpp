@@ -22,6 +22,7 @@ struct State {
     int nextId = 1;
     std::vector<Shot> shots;
     RenderStats stats;
+    GlRenderer* active = nullptr;
 };
 
 State& S() {
@@ -81,6 +82,17 @@ const RenderStats& Renderer::lastStats() {
 }
 void Renderer::SetLastStats(const RenderStats& stats) {
     S().stats = stats;
+}
+
+void Renderer::SetActive(GlRenderer* renderer) {
+    S().active = renderer;
+}
+
+Renderer::Texture Renderer::LoadTexture(const std::string& resourcePath) {
+    GlRenderer* r = S().active;
+    if (!r) return {};
+    const auto& t = r->Texture(resourcePath);
+    return {t.id, t.width, t.height};
 }
 
 }  // namespace engine

@@ -27,6 +27,18 @@ public:
     // What the last window frame drew.
     static const RenderStats& lastStats();
 
+    // An image under the assets folder ("Textures/BoardIcons/board01.png") as a
+    // GPU texture for UI drawing (ImTextureID = the id), loaded once per path.
+    // Only while the window runs; a missing image (logged) or no window gives
+    // id 0. Rows run top first, as in the file.
+    struct Texture {
+        uint64_t id = 0;
+        int width = 0, height = 0;
+    };
+    static Texture LoadTexture(const std::string& resourcePath);
+    // The window's renderer while it runs (null otherwise).
+    static void SetActive(GlRenderer* renderer);
+
     // For the window loop.
     static void RunOverlays();
     // The path of a request due at `frame`, removed from the queue; empty when none.

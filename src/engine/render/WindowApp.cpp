@@ -270,6 +270,10 @@ int RunWindow(Scene& scene, const WindowOptions& o) {
     if (!window.Open(o)) return 1;
     GlRenderer renderer;
     if (!renderer.Init()) return 1;
+    Renderer::SetActive(&renderer);
+    struct Deactivate {
+        ~Deactivate() { Renderer::SetActive(nullptr); }
+    } deactivate;
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/Json.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
 #include "engine/gfx/MeshAsset.h"
 #include "engine/gfx/MeshBuilder.h"
 
@@ -157,4 +162,30 @@ TEST(MeshAsset, RejectsMalformedData) {
         EXPECT_FALSE(MeshAsset::Parse(Vantor::Core::Json::Deserialize(text), &error)) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
+}
+
+TEST(MeshAsset, LoadsFromTheAssetsFolderOnceAndLogsBadFiles) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / "skate_gfx_assets";
+    fs::create_directories(root / "Models");
+    {
+        std::ofstream(root / "Models" / "wedge.json")
+            << R"({"vertices":[0,0,0, 2,0,0, 0,1,0],"indices":[0,1,2]})";
+        std::ofstream(root / "Models" / "broken.json") << R"({"vertices":[0,0,0],"indices":[0,1,2]})";
+    }
+    std::string previous = Assets::Root();
+    Assets::SetRoot(root.string());
+    MeshAsset::ClearCache();
+    LogCapture log;
+    MeshPtr a = MeshAsset::Load("Models/wedge");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->vertices.size(), 3u);
+    EXPECT_EQ(MeshAsset::Load("Models/wedge"), a);  // shared, not read again
+    EXPECT_FALSE(MeshAsset::Load("Models/broken"));
+    EXPECT_TRUE(log.Contains("Models/broken.json"));
+    EXPECT_FALSE(MeshAsset::Load("Models/missing"));
+    EXPECT_FALSE(MeshAsset::Load("../outside"));
+    MeshAsset::ClearCache();
+    Assets::SetRoot(previous);
+    fs::remove_all(root);
 }

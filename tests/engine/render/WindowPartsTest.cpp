@@ -132,6 +132,7 @@ TEST(Renderer, ScreenshotQueueAndOverlayOrder) {
     Renderer::RunOverlays();
     EXPECT_EQ(calls, (std::vector<int>{1, 3}));
     Renderer::ClearOverlays();
+    EXPECT_EQ(Renderer::LoadTexture("Textures/x.png").id, 0u);  // no window, no textures
 }
 
 TEST(SdlKeys, MapsTheKeysTheGameReads) {
