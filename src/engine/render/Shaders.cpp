@@ -57,7 +57,6 @@ void main() {
     if (u_hasTexture != 0) c *= texture(u_texture, v_uv);
     else if (u_particle != 0) c.a *= clamp((1.0 - length(v_uv * 2.0 - 1.0)) * 1.6, 0.0, 1.0);
     fragColor = vec4((c.rgb + v_rim) * u_tint.rgb, c.a * u_tint.a);
-    if (fragColor.a <= 0.002) discard;
 }
 )";
 
