@@ -1,0 +1,85 @@
+// The whole window loop drawn once for real where a GL context can be had:
+// under X or Xvfb, or on SDL's offscreen driver. Skipped where neither works.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/gfx/Camera.h"
+#include "engine/gfx/MeshBuilder.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/WindowApp.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>  // implemented in WindowPartsTest.cpp
+#pragma GCC diagnostic pop
+
+using namespace engine;
+
+TEST(WindowRun, DrawsTheSceneAndWritesTheScreenshot) {
+    if (!DisplayAvailable(true)) GTEST_SKIP() << "no display and no offscreen driver";
+    Scene scene;
+    GameObject* camObj = scene.CreateObject("cam");
+    camObj->setTag("MainCamera");
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->backgroundColor = Color(0, 0, 1, 1);
+    camObj->transform().setPosition({0, 0, -5});
+    auto red = std::make_shared<Material>(Color::red());
+    red->unlit = true;
+    scene.CreateObject("box")->AddComponent<MeshRenderer>(MeshBuilder::Box({2, 2, 2}), red);
+    // A half-transparent white sheet over the right half, in front of the box.
+    auto veil = std::make_shared<Material>(Color(1, 1, 1, 0.5f));
+    veil->unlit = true;
+    veil->transparent = true;
+    auto* sheet = scene.CreateObject("veil")->AddComponent<MeshRenderer>(MeshBuilder::Quad({10, 10}), veil);
+    sheet->transform().setPosition({5, 0, -2});
+
+    auto texture = std::make_shared<RenderTexture>(64, 32);
+    GameObject* side = scene.CreateObject("side camera");
+    side->AddComponent<Camera>()->targetTexture = texture;
+    side->transform().setPosition({0, 0, -5});
+
+    int overlays = 0;
+    int id = Renderer::AddOverlay([&] { ++overlays; });
+    std::string path = (std::filesystem::temp_directory_path() / "skate_window_run.png").string();
+    std::remove(path.c_str());
+    WindowOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.vsync = false;
+    o.fonts.commonChinese = false;
+    o.screenshotPath = path;
+    o.screenshotFrame = 2;
+    o.maxFrames = 10;  // the screenshot ends the run first
+    ASSERT_EQ(RunWindow(scene, o), 0);
+    Renderer::RemoveOverlay(id);
+    EXPECT_EQ(overlays, 2);
+    EXPECT_EQ(scene.time().frameCount, 2);
+    EXPECT_EQ(texture->nativeId, 0u);  // released with the window
+
+    int w = 0, h = 0, comp = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &comp, 3);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 180);
+    auto at = [&](int x, int y) { return px + (static_cast<size_t>(y) * w + x) * 3; };
+    unsigned char* centre = at(150, 90);  // the box, left of the veil
+    EXPECT_GT(centre[0], 240);
+    EXPECT_LT(centre[1], 20);
+    EXPECT_LT(centre[2], 20);
+    unsigned char* corner = at(5, 5);  // background
+    EXPECT_LT(corner[0], 20);
+    EXPECT_GT(corner[2], 240);
+    unsigned char* veiled = at(300, 5);  // background under half white
+    EXPECT_NEAR(veiled[0], 128, 12);
+    EXPECT_GT(veiled[2], 240);
+    stbi_image_free(px);
+    std::remove(path.c_str());
+}
