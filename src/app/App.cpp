@@ -54,7 +54,8 @@ int Main(int argc, char** argv) {
                                                                  : o.dataDir);
     if (!o.rest.empty() && o.rest[0] == "prefs") {
         std::vector<std::string> words(o.rest.begin() + 1, o.rest.end());
-        return RunPrefsTool(PrefsPath(engine::Application::persistentDataPath()), words, std::cout, std::cerr);
+        return RunPrefsTool(PrefsPath(engine::Application::persistentDataPath()), words, std::cout,
+                            std::cerr);
     }
     if (!o.rest.empty()) {
         std::cerr << "skate: unknown command " << o.rest[0] << "\n" << Usage();

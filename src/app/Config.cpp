@@ -38,7 +38,9 @@ bool Config::Load(const std::string& path, std::string& error) {
     return true;
 }
 
-const JsonValue& Config::Root() { return RootRef(); }
+const JsonValue& Config::Root() {
+    return RootRef();
+}
 
 std::string Config::GetString(std::string_view path, std::string_view fallback) {
     const JsonValue* v = RootRef().FindPath(path);
@@ -55,6 +57,8 @@ bool Config::GetBool(std::string_view path, bool fallback) {
     return v && v->IsBool() ? v->AsBool() : fallback;
 }
 
-void Config::SetForTests(JsonValue root) { RootRef() = std::move(root); }
+void Config::SetForTests(JsonValue root) {
+    RootRef() = std::move(root);
+}
 
 }  // namespace app

@@ -37,7 +37,9 @@ int64_t ParseCount(const std::string& word) {
     return v;
 }
 
-std::string Text(const JsonValue& v) { return Json::Serialize(v); }
+std::string Text(const JsonValue& v) {
+    return Json::Serialize(v);
+}
 }  // namespace
 
 std::vector<std::string> SplitWords(std::string_view line) {
@@ -101,9 +103,12 @@ bool Compare(const JsonValue& a, std::string_view op, const JsonValue& b) {
     return false;
 }
 
-Driver::Driver(engine::Scene& scene, std::ostream& out, std::ostream& err) : scene_(scene), out_(out), err_(err) {}
+Driver::Driver(engine::Scene& scene, std::ostream& out, std::ostream& err)
+    : scene_(scene), out_(out), err_(err) {}
 
-void Driver::AddCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
+void Driver::AddCommand(std::string name, Command command) {
+    commands_[std::move(name)] = std::move(command);
+}
 
 void Driver::AddBranch(std::string name, Branch branch) {
     for (auto& b : branches_)
@@ -197,8 +202,8 @@ void Driver::Execute(const std::vector<std::string>& w) {
         if (Evaluate(w, 1, actual, known)) return;
         if (!known) throw ScriptError{"unknown path '" + w[1] + "'"};
         failed_ = true;
-        err_ << where_ << ": expect " << w[1] << " " << w[2] << " " << w[3] << " failed; actual " << Text(actual)
-             << "\n";
+        err_ << where_ << ": expect " << w[1] << " " << w[2] << " " << w[3] << " failed; actual "
+             << Text(actual) << "\n";
     } else if (cmd == "dump") {
         if (w.size() > 2) throw ScriptError{"expected: dump [PATH]"};
         if (w.size() == 1) {

@@ -67,7 +67,8 @@ private:
 };
 
 // Value comparison used by expect/until: numbers numerically, strings as text.
-bool Compare(const Vantor::Core::JsonValue& actual, std::string_view op, const Vantor::Core::JsonValue& expected);
+bool Compare(const Vantor::Core::JsonValue& actual, std::string_view op,
+             const Vantor::Core::JsonValue& expected);
 // A script literal: JSON when it parses (5, 1.5, "a b", true, null), else the bare word as text.
 Vantor::Core::JsonValue ParseLiteral(std::string_view word);
 // Splits a line into words; "quoted words" stay one word (quotes kept).

@@ -9,8 +9,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Layers.h"
-#include "engine/physics3d/Physics3DTemplates.h"
 #include "engine/input/Input.h"
+#include "engine/physics3d/Physics3DTemplates.h"
 #include "engine/prefs/Prefs.h"
 
 using Vantor::Core::JsonObject;
@@ -18,7 +18,9 @@ using Vantor::Core::JsonValue;
 
 namespace app {
 
-std::string PrefsPath(const std::string& dataDir) { return dataDir + "/prefs.db"; }
+std::string PrefsPath(const std::string& dataDir) {
+    return dataDir + "/prefs.db";
+}
 
 namespace {
 // Component types and layer names that object templates may name.
@@ -26,7 +28,8 @@ void RegisterTemplateTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    engine::Templates::SetLayerResolver([](std::string_view name) { return engine::Layers::NameToLayer(name); });
+    engine::Templates::SetLayerResolver(
+        [](std::string_view name) { return engine::Layers::NameToLayer(name); });
     engine::RegisterPhysics3DComponents();
 }
 // Owns the scene's audio service for as long as the scene lives.

@@ -10,7 +10,8 @@ namespace {
 float Coordinate(const std::string& word) {
     float v = 0;
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc() || p != word.data() + word.size()) throw ScriptError{"not a coordinate: '" + word + "'"};
+    if (ec != std::errc() || p != word.data() + word.size())
+        throw ScriptError{"not a coordinate: '" + word + "'"};
     return v;
 }
 

@@ -53,7 +53,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             if (!(v = value(i, "--screenshot"))) return std::nullopt;
             o.screenshot = v;
         } else if (a == "--at-frame") {
-            if (!(v = value(i, "--at-frame")) || !number(v, "--at-frame", o.screenshotFrame)) return std::nullopt;
+            if (!(v = value(i, "--at-frame")) || !number(v, "--at-frame", o.screenshotFrame))
+                return std::nullopt;
         } else if (a == "--help" || a == "-h") {
             error = "";
             return std::nullopt;

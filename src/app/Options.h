@@ -10,7 +10,7 @@ namespace app {
 struct Options {
     bool headless = false;
     std::string script;
-    std::string dataDir;     // empty: the default persistent folder
+    std::string dataDir;  // empty: the default persistent folder
     uint64_t seed = 1;
     bool seedGiven = false;
     std::string configFile;  // empty: the shipped default

@@ -10,9 +10,12 @@ namespace app {
 namespace {
 Vantor::Core::JsonValue ToJson(const engine::PrefValue& v) {
     switch (v.index()) {
-        case 0: return Vantor::Core::JsonValue(std::get<0>(v));
-        case 1: return Vantor::Core::JsonValue(std::get<1>(v));
-        default: return Vantor::Core::JsonValue(std::get<2>(v));
+        case 0:
+            return Vantor::Core::JsonValue(std::get<0>(v));
+        case 1:
+            return Vantor::Core::JsonValue(std::get<1>(v));
+        default:
+            return Vantor::Core::JsonValue(std::get<2>(v));
     }
 }
 }  // namespace
@@ -20,7 +23,8 @@ Vantor::Core::JsonValue ToJson(const engine::PrefValue& v) {
 int RunPrefsTool(const std::string& storePath, const std::vector<std::string>& w, std::ostream& out,
                  std::ostream& err) {
     auto usage = [&] {
-        err << "usage: skate prefs [--data-dir DIR] get KEY | set KEY int|float|string VALUE | delete KEY | dump\n";
+        err << "usage: skate prefs [--data-dir DIR] get KEY | set KEY int|float|string VALUE | delete KEY | "
+               "dump\n";
         return 2;
     };
     if (w.empty()) return usage();

@@ -6,7 +6,8 @@
 
 namespace app {
 
-// words: get KEY | set KEY int|float|string VALUE | delete KEY | dump. Exit status 0, 1 (no such key), 2 (usage).
+// words: get KEY | set KEY int|float|string VALUE | delete KEY | dump. Exit status 0, 1 (no such key), 2
+// (usage).
 int RunPrefsTool(const std::string& storePath, const std::vector<std::string>& words, std::ostream& out,
                  std::ostream& err);
 

@@ -33,10 +33,14 @@ namespace detail {
 void InvokeOnMain(std::function<void()> action, bool runImmediately) {
     MainThreadDispatcher::Invoke(std::move(action), runImmediately);
 }
-void InvokeOnMainAndWait(std::function<void()> action) { MainThreadDispatcher::InvokeAndWait(std::move(action)); }
+void InvokeOnMainAndWait(std::function<void()> action) {
+    MainThreadDispatcher::InvokeAndWait(std::move(action));
+}
 }  // namespace detail
 
-bool MainThreadDispatcher::IsMainThread() { return MainThreadId().load() == std::this_thread::get_id(); }
+bool MainThreadDispatcher::IsMainThread() {
+    return MainThreadId().load() == std::this_thread::get_id();
+}
 
 void MainThreadDispatcher::Invoke(Action action, bool runImmediately) {
     if (!action) return;

@@ -37,8 +37,9 @@ public:
     // Finds or creates the instance; the look-up always runs on the main thread.
     static T* Instance() {
         if (applicationIsQuitting) {
-            engine::Log::Warning("[Singleton] Instance '" + SingletonTypeName(typeid(T)) +
-                                 "' already destroyed on application quit. Won't create again - returning null.");
+            engine::Log::Warning(
+                "[Singleton] Instance '" + SingletonTypeName(typeid(T)) +
+                "' already destroyed on application quit. Won't create again - returning null.");
             return nullptr;
         }
         if (!Alive()) {
@@ -86,8 +87,9 @@ public:
     }
 
     static void LogMultipleInstances() {
-        engine::Log::Error("[Singleton] Something went really wrong - there should never be more than 1 singleton of type " +
-                           SingletonTypeName(typeid(T)) + "!");
+        engine::Log::Error(
+            "[Singleton] Something went really wrong - there should never be more than 1 singleton of type " +
+            SingletonTypeName(typeid(T)) + "!");
     }
 
     // A fresh process in tests: forget the instance and the quit flag.

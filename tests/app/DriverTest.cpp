@@ -51,7 +51,8 @@ TEST_F(DriverTest, RunsFramesOnTheVirtualClockAndHoldsExpectations) {
 }
 
 TEST_F(DriverTest, FailedExpectationAndTimeoutGiveOneWithLineAndActualValue) {
-    int status = driver.Run("frames 1\nexpect wallet.coins > 3\nuntil wallet.coins == 1 timeout 0.1\n", "t.skate");
+    int status =
+        driver.Run("frames 1\nexpect wallet.coins > 3\nuntil wallet.coins == 1 timeout 0.1\n", "t.skate");
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.str().find("t.skate:2: expect wallet.coins > 3 failed; actual 0"), std::string::npos);
     EXPECT_NE(err.str().find("t.skate:3: until"), std::string::npos);

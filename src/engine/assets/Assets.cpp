@@ -24,16 +24,20 @@ std::string FindDefaultRoot() {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path()) {
             if (fs::is_directory(dir / "assets", ec)) return (dir / "assets").string();
-            if (fs::is_directory(dir / "share/skate/assets", ec)) return (dir / "share/skate/assets").string();
+            if (fs::is_directory(dir / "share/skate/assets", ec))
+                return (dir / "share/skate/assets").string();
         }
     }
     return "assets";
 }
 }  // namespace
 
-void Assets::SetRoot(std::string root) { RootRef() = std::move(root); }
+void Assets::SetRoot(std::string root) {
+    RootRef() = std::move(root);
+}
 
 const std::string& Assets::Root() {
     auto& r = RootRef();

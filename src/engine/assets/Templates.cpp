@@ -45,13 +45,17 @@ const JsonValue* LoadFile(std::string_view name) {
 }
 }  // namespace
 
-void Templates::Register(std::string name, Builder builder) { R().builders[std::move(name)] = std::move(builder); }
+void Templates::Register(std::string name, Builder builder) {
+    R().builders[std::move(name)] = std::move(builder);
+}
 
 void Templates::RegisterComponent(std::string typeName, ComponentMaker maker) {
     R().makers[std::move(typeName)] = std::move(maker);
 }
 
-void Templates::SetLayerResolver(LayerResolver resolver) { R().layers = std::move(resolver); }
+void Templates::SetLayerResolver(LayerResolver resolver) {
+    R().layers = std::move(resolver);
+}
 
 bool Templates::Has(std::string_view name) {
     return R().builders.count(name) > 0 || Assets::Exists(std::string(name) + ".json");
@@ -101,7 +105,8 @@ GameObject* Templates::Build(Scene& scene, const JsonValue& d, GameObject* paren
         } else if (layer->IsString()) {
             int l = R().layers ? R().layers(layer->AsString()) : -1;
             if (l < 0)
-                Log::Error("template '" + std::string(source) + "': unknown layer '" + layer->AsString() + "'");
+                Log::Error("template '" + std::string(source) + "': unknown layer '" + layer->AsString() +
+                           "'");
             else
                 go->setLayer(l);
         }
@@ -115,8 +120,8 @@ GameObject* Templates::Build(Scene& scene, const JsonValue& d, GameObject* paren
             const std::string& type = c.Find("type") ? c.Find("type")->AsString() : std::string();
             auto it = R().makers.find(type);
             if (it == R().makers.end()) {
-                Log::Error("template '" + std::string(source) + "': unknown component type '" + type + "' on " +
-                           name);
+                Log::Error("template '" + std::string(source) + "': unknown component type '" + type +
+                           "' on " + name);
                 continue;
             }
             it->second(go, c);

@@ -22,7 +22,8 @@ AppState& S() {
 
 std::string Application::DefaultDataPath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/skate";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/skate";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/skate";
     return ".skate-data";
 }
 
@@ -48,9 +49,17 @@ const std::string& Application::version() {
     return v;
 }
 
-bool Application::isDevelopmentBuild() { return S().dev; }
-void Application::SetDevelopmentBuild(bool dev) { S().dev = dev; }
-bool Application::isHeadless() { return S().headless; }
-void Application::SetHeadless(bool headless) { S().headless = headless; }
+bool Application::isDevelopmentBuild() {
+    return S().dev;
+}
+void Application::SetDevelopmentBuild(bool dev) {
+    S().dev = dev;
+}
+bool Application::isHeadless() {
+    return S().headless;
+}
+void Application::SetHeadless(bool headless) {
+    S().headless = headless;
+}
 
 }  // namespace engine

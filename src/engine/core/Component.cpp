@@ -5,9 +5,13 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-Scene& Component::scene() const { return gameObject_->scene(); }
+Scene& Component::scene() const {
+    return gameObject_->scene();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && alive() && gameObject_ && gameObject_->activeInHierarchy();
@@ -23,10 +27,16 @@ void Component::SetEnabled(bool enabled) {
         scene().Disable(this);
 }
 
-CoroutineHandle Component::StartCoroutine(Routine routine) { return scene().StartCoroutine(this, std::move(routine)); }
+CoroutineHandle Component::StartCoroutine(Routine routine) {
+    return scene().StartCoroutine(this, std::move(routine));
+}
 
-void Component::StopCoroutine(CoroutineHandle handle) { scene().StopCoroutine(handle); }
+void Component::StopCoroutine(CoroutineHandle handle) {
+    scene().StopCoroutine(handle);
+}
 
-void Component::StopAllCoroutines() { scene().StopCoroutines(this); }
+void Component::StopAllCoroutines() {
+    scene().StopCoroutines(this);
+}
 
 }  // namespace engine

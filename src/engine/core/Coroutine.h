@@ -22,8 +22,8 @@ namespace engine {
 struct WaitState {
     enum class Kind { None, Frame, GameTime, Unscaled, Until, While };
     Kind kind = Kind::None;
-    double until = 0;        // GameTime / Unscaled: resume when the clock reaches this
-    int64_t frame = 0;       // the frame the wait began in
+    double until = 0;   // GameTime / Unscaled: resume when the clock reaches this
+    int64_t frame = 0;  // the frame the wait began in
     std::function<bool()> predicate;
 };
 

@@ -6,9 +6,13 @@
 
 namespace engine {
 
-Transform* Transform::parent() const { return parent_; }
+Transform* Transform::parent() const {
+    return parent_;
+}
 
-Transform* Transform::GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+Transform* Transform::GetChild(size_t i) const {
+    return i < children_.size() ? children_[i] : nullptr;
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* at = this;
@@ -68,11 +72,17 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     owner_->scene().ApplyActiveChanges(before);
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
-void Transform::setPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::setPosition(Vector3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 void Transform::setRotation(Quaternion q) {
     localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q;
@@ -94,7 +104,9 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
     return {div(v.x, localScale_.x), div(v.y, localScale_.y), div(v.z, localScale_.z)};
 }
 
-void Transform::Rotate(Vector3 e) { localRotation_ = (localRotation_ * Quaternion::Euler(e)).normalized(); }
+void Transform::Rotate(Vector3 e) {
+    localRotation_ = (localRotation_ * Quaternion::Euler(e)).normalized();
+}
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
     Quaternion q = Quaternion::AngleAxis(degrees, axis);

@@ -55,9 +55,7 @@ public:
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
-    Vector3 InverseTransformDirection(Vector3 world) const {
-        return Quaternion::Inverse(rotation()) * world;
-    }
+    Vector3 InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(rotation()) * world; }
     void Translate(Vector3 delta) { setPosition(position() + delta); }
     void Rotate(Vector3 eulerDegrees);  // about the local axes
     void RotateAround(Vector3 point, Vector3 axis, float degrees);
@@ -134,7 +132,8 @@ public:
     }
     template <class T>
     T* GetComponentInParent() const {
-        for (const GameObject* o = this; o; o = o->transform_.parent_ ? o->transform_.parent_->owner_ : nullptr)
+        for (const GameObject* o = this; o;
+             o = o->transform_.parent_ ? o->transform_.parent_->owner_ : nullptr)
             if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;
     }

@@ -1,7 +1,7 @@
 #include "engine/core/Math.h"
 
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {

@@ -31,16 +31,26 @@ constexpr double kTimeEpsilon = 1e-9;
 }  // namespace
 
 namespace detail {
-WaitState* CurrentWait() { return t_wait ? t_wait : &DummyWait(); }
-double CurrentGameTime() { return t_scene ? t_scene->time().time : 0.0; }
-double CurrentUnscaledTime() { return t_scene ? t_scene->time().unscaledTime : 0.0; }
-int64_t CurrentFrame() { return t_scene ? t_scene->time().frameCount : 0; }
+WaitState* CurrentWait() {
+    return t_wait ? t_wait : &DummyWait();
+}
+double CurrentGameTime() {
+    return t_scene ? t_scene->time().time : 0.0;
+}
+double CurrentUnscaledTime() {
+    return t_scene ? t_scene->time().unscaledTime : 0.0;
+}
+int64_t CurrentFrame() {
+    return t_scene ? t_scene->time().frameCount : 0;
+}
 void SetActiveHandle(std::coroutine_handle<> h) {
     if (t_active) *t_active = h;
 }
 }  // namespace detail
 
-Scene::Scene() : previousCurrent_(g_current) { g_current = this; }
+Scene::Scene() : previousCurrent_(g_current) {
+    g_current = this;
+}
 
 Scene::~Scene() {
     for (auto& o : objects_)
@@ -51,7 +61,9 @@ Scene::~Scene() {
     if (g_current == this) g_current = previousCurrent_;
 }
 
-Scene* Scene::Current() { return g_current; }
+Scene* Scene::Current() {
+    return g_current;
+}
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(this, std::move(name)));
@@ -85,10 +97,13 @@ std::vector<GameObject*> Scene::Roots() const {
 }
 
 size_t Scene::ObjectCount() const {
-    return static_cast<size_t>(std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return o->alive(); }));
+    return static_cast<size_t>(
+        std::count_if(objects_.begin(), objects_.end(), [](auto& o) { return o->alive(); }));
 }
 
-void Scene::Register(Component* c) { components_.push_back(c); }
+void Scene::Register(Component* c) {
+    components_.push_back(c);
+}
 
 void Scene::Awaken(Component* c) {
     if (c->awoken_ || !c->alive()) return;
@@ -383,11 +398,20 @@ void Scene::ResumeCoroutines() {
         bool ready = true;
         switch (w.kind) {
             case WaitState::Kind::None:
-            case WaitState::Kind::Frame: break;
-            case WaitState::Kind::GameTime: ready = t.time + kTimeEpsilon >= w.until; break;
-            case WaitState::Kind::Unscaled: ready = t.unscaledTime + kTimeEpsilon >= w.until; break;
-            case WaitState::Kind::Until: ready = w.predicate && w.predicate(); break;
-            case WaitState::Kind::While: ready = !(w.predicate && w.predicate()); break;
+            case WaitState::Kind::Frame:
+                break;
+            case WaitState::Kind::GameTime:
+                ready = t.time + kTimeEpsilon >= w.until;
+                break;
+            case WaitState::Kind::Unscaled:
+                ready = t.unscaledTime + kTimeEpsilon >= w.until;
+                break;
+            case WaitState::Kind::Until:
+                ready = w.predicate && w.predicate();
+                break;
+            case WaitState::Kind::While:
+                ready = !(w.predicate && w.predicate());
+                break;
         }
         if (ready && !e.finished) Resume(e);
     }

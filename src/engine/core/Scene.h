@@ -124,12 +124,12 @@ private:
     void ForEachComponent(F&& f);
 
     TimeState time_;
-    double fixedBase_ = 0;       // game time where the current step size began
-    int64_t fixedIndex_ = 0;     // steps since fixedBase_
+    double fixedBase_ = 0;    // game time where the current step size began
+    int64_t fixedIndex_ = 0;  // steps since fixedBase_
     bool paused_ = false;
     bool quit_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;   // in creation order
+    std::vector<Component*> components_;  // in creation order
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> destroyComponentQueue_;

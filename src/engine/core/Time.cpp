@@ -11,22 +11,44 @@ TimeState& S() {
 }
 }  // namespace
 
-float Time::time() { return static_cast<float>(S().time); }
-float Time::deltaTime() { return static_cast<float>(S().deltaTime); }
-float Time::smoothDeltaTime() { return static_cast<float>(S().smoothDeltaTime); }
-float Time::unscaledTime() { return static_cast<float>(S().unscaledTime); }
-float Time::unscaledDeltaTime() { return static_cast<float>(S().unscaledDeltaTime); }
-float Time::timeScale() { return static_cast<float>(S().timeScale); }
-void Time::setTimeScale(float scale) { S().timeScale = scale < 0 ? 0 : scale; }
-float Time::fixedDeltaTime() { return static_cast<float>(S().fixedDeltaTime); }
+float Time::time() {
+    return static_cast<float>(S().time);
+}
+float Time::deltaTime() {
+    return static_cast<float>(S().deltaTime);
+}
+float Time::smoothDeltaTime() {
+    return static_cast<float>(S().smoothDeltaTime);
+}
+float Time::unscaledTime() {
+    return static_cast<float>(S().unscaledTime);
+}
+float Time::unscaledDeltaTime() {
+    return static_cast<float>(S().unscaledDeltaTime);
+}
+float Time::timeScale() {
+    return static_cast<float>(S().timeScale);
+}
+void Time::setTimeScale(float scale) {
+    S().timeScale = scale < 0 ? 0 : scale;
+}
+float Time::fixedDeltaTime() {
+    return static_cast<float>(S().fixedDeltaTime);
+}
 void Time::setFixedDeltaTime(float step) {
     if (Scene* s = Scene::Current())
         s->SetFixedDeltaTime(step);
     else
         S().fixedDeltaTime = step;
 }
-float Time::fixedTime() { return static_cast<float>(S().fixedTime); }
-int64_t Time::frameCount() { return S().frameCount; }
-const TimeState& Time::state() { return S(); }
+float Time::fixedTime() {
+    return static_cast<float>(S().fixedTime);
+}
+int64_t Time::frameCount() {
+    return S().frameCount;
+}
+const TimeState& Time::state() {
+    return S();
+}
 
 }  // namespace engine

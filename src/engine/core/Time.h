@@ -5,15 +5,15 @@
 namespace engine {
 
 struct TimeState {
-    double time = 0;               // game time, stops while timeScale is 0
-    double deltaTime = 0;          // game time of this frame (fixedDeltaTime inside a physics step)
-    double frameDeltaTime = 0;     // game time of this frame, also inside a physics step
-    double smoothDeltaTime = 0;    // smoothed frameDeltaTime
+    double time = 0;             // game time, stops while timeScale is 0
+    double deltaTime = 0;        // game time of this frame (fixedDeltaTime inside a physics step)
+    double frameDeltaTime = 0;   // game time of this frame, also inside a physics step
+    double smoothDeltaTime = 0;  // smoothed frameDeltaTime
     double unscaledTime = 0;
     double unscaledDeltaTime = 0;
     double timeScale = 1;
     double fixedDeltaTime = 1.0 / 60.0;
-    double fixedTime = 0;          // game time of the last physics step
+    double fixedTime = 0;                 // game time of the last physics step
     double maximumDeltaTime = 1.0 / 3.0;  // a long stall is not simulated in full
     int64_t frameCount = 0;
     int64_t fixedStepCount = 0;

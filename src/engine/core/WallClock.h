@@ -7,9 +7,9 @@
 namespace engine {
 
 struct CivilTime {
-    int year, month, day;          // month 1-12, day 1-31
-    int hour, minute, second;      // 0-23, 0-59, 0-59
-    int64_t subsecondTicks;        // 0 .. 9,999,999
+    int year, month, day;      // month 1-12, day 1-31
+    int hour, minute, second;  // 0-23, 0-59, 0-59
+    int64_t subsecondTicks;    // 0 .. 9,999,999
 };
 
 struct DateTime {
@@ -41,7 +41,7 @@ public:
     using Source = std::function<DateTime()>;
 
     static DateTime UtcNow();
-    static DateTime LocalNow();   // UtcNow shifted by the local offset
+    static DateTime LocalNow();  // UtcNow shifted by the local offset
     static int64_t LocalOffsetSeconds();
 
     // Tests and the headless driver: replace the UTC source (null restores the

@@ -72,6 +72,7 @@ TEST_F(TemplatesTest, MissingBrokenAndEscapingNamesFailWithALineNamingThem) {
 
 TEST_F(TemplatesTest, CodeBuildersWin) {
     Scene scene;
-    Templates::Register("Prefabs/Coin", [](Scene& s, GameObject* parent) { return s.CreateObject("Built", parent); });
+    Templates::Register("Prefabs/Coin",
+                        [](Scene& s, GameObject* parent) { return s.CreateObject("Built", parent); });
     EXPECT_EQ(Templates::Instantiate(scene, "Prefabs/Coin")->name(), "Built");
 }

@@ -42,7 +42,9 @@ struct HostFixture : ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene.Frame(1.0 / 60.0);
     }
-    int Count(const std::string& s) { return static_cast<int>(std::count(host->log.begin(), host->log.end(), s)); }
+    int Count(const std::string& s) {
+        return static_cast<int>(std::count(host->log.begin(), host->log.end(), s));
+    }
 };
 }  // namespace
 

@@ -70,7 +70,8 @@ TEST_F(SceneFixture, InactiveObjectsDeferAwakeAndSkipUpdates) {
     EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable"}));
     parent->SetActive(true);
     scene.Frame(0.01);
-    EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable", "c.OnEnable", "c.Start", "c.FixedUpdate", "c.Update", "c.LateUpdate"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"c.OnDisable", "c.OnEnable", "c.Start", "c.FixedUpdate",
+                                             "c.Update", "c.LateUpdate"}));
 }
 
 TEST_F(SceneFixture, DestroyedHandlesReadAsAbsent) {
