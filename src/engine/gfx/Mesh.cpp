@@ -15,6 +15,8 @@ void Mesh::Clear() {
     colors.clear();
     uv.clear();
     indices.clear();
+    boneWeights.clear();
+    bindPoses.clear();
     MarkChanged();
 }
 
@@ -58,6 +60,7 @@ bool Mesh::IsValid() const {
     if (!normals.empty() && normals.size() != n) return false;
     if (!colors.empty() && colors.size() != n) return false;
     if (!uv.empty() && uv.size() != n) return false;
+    if (!boneWeights.empty() && boneWeights.size() != n) return false;
     if (indices.size() % 3 != 0) return false;
     for (uint32_t i : indices)
         if (i >= n) return false;

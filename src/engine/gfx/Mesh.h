@@ -9,8 +9,15 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/gfx/Matrix4.h"
 
 namespace engine {
+
+// Up to four bones moving a vertex; the weights sum to 1.
+struct BoneWeight {
+    int bone[4] = {0, 0, 0, 0};
+    float weight[4] = {1, 0, 0, 0};
+};
 
 class Mesh {
 public:
@@ -20,6 +27,10 @@ public:
     std::vector<Color> colors;      // empty (white), or one per vertex
     std::vector<Vector2> uv;        // empty, or one per vertex
     std::vector<uint32_t> indices;  // triangles, three per face
+    // Skinning (SkinnedMeshRenderer): one weight set per vertex, and per bone
+    // the inverse of its transform relative to the mesh at bind time.
+    std::vector<BoneWeight> boneWeights;
+    std::vector<Matrix4> bindPoses;
     // A hint that the mesh is refilled often (the renderer streams it).
     bool dynamic = false;
 

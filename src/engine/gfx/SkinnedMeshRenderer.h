@@ -1,0 +1,34 @@
+#pragma once
+// A mesh bent by bones: every LateUpdate (after the animator has posed the
+// bone transforms) the bind-pose mesh is skinned on the CPU into the mesh
+// this renderer draws, in the renderer's own space. The skater's body.
+#include <string>
+#include <vector>
+
+#include "engine/gfx/MeshRenderer.h"
+
+namespace engine {
+
+class SkinnedMeshRenderer : public MeshRenderer {
+public:
+    SkinnedMeshRenderer();
+
+    // The bind-pose mesh with bone weights and bind poses.
+    MeshPtr sharedMesh;
+    // The transforms moving bone i of the mesh; they must outlive the renderer
+    // (they are normally children of the same model). Null bones stay at bind.
+    std::vector<Transform*> bones;
+
+    // Binds `bones` by name below `root`, one per name, in order. Stops at the
+    // first name with no transform and returns it; empty when all were found.
+    std::string RebindBones(const std::vector<std::string>& boneNames, Transform& root);
+    // Skins now (LateUpdate does it every frame).
+    void Skin();
+
+    void LateUpdate() override { Skin(); }
+};
+
+// The bind poses for a mesh whose bones stand where the given transforms are now.
+std::vector<Matrix4> BindPosesFor(const std::vector<Transform*>& bones, const Transform& meshRoot);
+
+}  // namespace engine
