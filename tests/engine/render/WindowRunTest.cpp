@@ -1,5 +1,6 @@
 // The whole window loop drawn once for real where a GL context can be had:
 // under X or Xvfb, or on SDL's offscreen driver. Skipped where neither works.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "engine/gfx/MeshBuilder.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/RenderTexture.h"
+#include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/WindowApp.h"
 
@@ -58,10 +60,39 @@ TEST(WindowRun, DrawsTheSceneAndWritesTheScreenshot) {
     o.screenshotPath = path;
     o.screenshotFrame = 2;
     o.maxFrames = 10;  // the screenshot ends the run first
+    // Window events reach Input: pushed during frame 1, seen in frame 2, with
+    // y counted from the bottom of the 180-pixel-high window.
+    bool pressed = false, back = false;
+    Vector2 where;
+    o.beforeFrame = [&](Scene& s) {
+        if (s.time().frameCount != 0) return;
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.x = 30;
+        e.button.y = 20;
+        SDL_PushEvent(&e);
+        SDL_Event k{};
+        k.type = SDL_KEYDOWN;
+        k.key.keysym.sym = SDLK_ESCAPE;
+        k.key.state = SDL_PRESSED;
+        SDL_PushEvent(&k);
+    };
+    o.afterFrame = [&](Scene& s, double) {
+        if (s.time().frameCount != 2) return;
+        pressed = Input::GetMouseButtonDown(0);
+        back = Input::GetKeyDown(KeyCode::Escape);
+        where = Input::mousePosition();
+    };
     ASSERT_EQ(RunWindow(scene, o), 0);
     Renderer::RemoveOverlay(id);
     EXPECT_EQ(overlays, 2);
     EXPECT_EQ(scene.time().frameCount, 2);
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(back);
+    EXPECT_EQ(where, Vector2(30, 159));
+    Input::Reset();
     EXPECT_EQ(texture->nativeId, 0u);  // released with the window
 
     int w = 0, h = 0, comp = 0;
