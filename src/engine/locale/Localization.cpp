@@ -349,7 +349,6 @@ void Localization::Reset() {
     s.languages.clear();
     s.current = -1;
     ++s.generation;
-    s.listeners.clear();
     s.loggedMissing.clear();
 }
 

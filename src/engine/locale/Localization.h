@@ -77,7 +77,8 @@ public:
     // Every distinct character of every loaded text, in UTF-8 (font atlas ranges).
     static std::string UsedCharacters();
 
-    // Drops tables, listeners, the current language and the logged-once set (tests).
+    // Drops tables, the current language and the logged-once set (tests).
+    // Listeners stay: they belong to live objects that remove themselves.
     static void Reset();
 };
 

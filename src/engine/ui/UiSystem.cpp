@@ -215,6 +215,21 @@ Widget* UiSystem::FindByName(std::string_view path) const {
             if (w->activeInHierarchy()) return w;
             if (!hidden) hidden = w;
         }
+        if (hidden) return hidden;
+        // Not a screen's name: a path below the first widget of that name.
+        Widget* visible = nullptr;
+        for (auto* e : ordered) {
+            ForEachWidget(*e->root, [&](Widget& w) {
+                if (visible || w.name != screen || !w.parent()) return;
+                Widget* found = w.Find(rest);
+                if (!found) return;
+                if (found->activeInHierarchy())
+                    visible = found;
+                else if (!hidden)
+                    hidden = found;
+            });
+            if (visible) return visible;
+        }
         return hidden;
     }
     Widget* hidden = nullptr;

@@ -80,8 +80,9 @@ public:
     // Shows a screen on the dialog layer above the dialogs already open.
     void OpenDialog(Widget* root);
 
-    // "Screen/child/grandchild", or a bare name: the first visible widget of
-    // that name in drawing order, else the first hidden one. Null when absent.
+    // "Screen/child/grandchild"; else "name/child" below the first widget of
+    // that name; or a bare name. Visible matches win, in drawing order, over
+    // hidden ones. Null when absent.
     Widget* FindByName(std::string_view path) const;
     template <class T>
     T* Find(std::string_view path) const {

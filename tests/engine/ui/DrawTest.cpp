@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "UiTestUtil.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/ModelView.h"
+#include "engine/ui/ScrollView.h"
+
+namespace engine {
+namespace {
+
+// An ImGui frame with the built-in font and no backend.
+class DrawTest : public uitest::UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1280, 720);
+        io.IniFilename = nullptr;
+        unsigned char* px;
+        int w, h;
+        io.Fonts->GetTexDataAsRGBA32(&px, &w, &h);
+        ImGui::NewFrame();
+        list = ImGui::GetBackgroundDrawList();
+    }
+    void TearDown() override {
+        ImGui::EndFrame();
+        ImGui::DestroyContext();
+        UiFixture::TearDown();
+    }
+    int Vertices() const { return list->VtxBuffer.Size; }
+    ImDrawList* list = nullptr;
+};
+
+TEST_F(DrawTest, RadialFillIsAFanWithAPointEveryFiveDegreesAndEachCorner) {
+    Widget& s = ui.CreateScreen("S", UiLayer::Screens);
+    Image& timer = s.Add<Image>("timer");
+    timer.SetSize({100, 100});
+    timer.SetRadialFill(2, true);  // from the top, clockwise
+
+    struct Case {
+        float amount;
+        int vertices;  // centre + perimeter points
+    };
+    // 0.25: 0..90 degrees in 18 steps plus the end (the corner at 45 is one of them).
+    // 1: 72 steps plus the end.
+    for (Case c : {Case{0.25f, 1 + 19}, Case{1.0f, 1 + 73}, Case{0.1f, 1 + 8 + 1}, Case{0.0f, 0}}) {
+        timer.SetFillAmount(c.amount);
+        int before = Vertices();
+        ui.Draw(list);
+        EXPECT_EQ(Vertices() - before, c.vertices) << c.amount;
+    }
+
+    // The quarter from the top clockwise covers the top-right quadrant only.
+    auto fan = RadialFillPolygon({0, 0, 100, 100}, 0.25f, 2, true);
+    for (auto& p : fan) {
+        EXPECT_GE(p.x, 50 - 1e-3f);
+        EXPECT_GE(p.y, 50 - 1e-3f);
+    }
+    EXPECT_NEAR(fan[1].x, 50, 1e-3f);
+    EXPECT_NEAR(fan[1].y, 100, 1e-3f);
+    EXPECT_NEAR(fan.back().x, 100, 1e-3f);
+    EXPECT_NEAR(fan.back().y, 50, 1e-3f);
+}
+
+TEST_F(DrawTest, HorizontalFillDrawsThePartItCovers) {
+    Rect part = LinearFillRect({10, 0, 200, 50}, FillMethod::Horizontal, 0.25f, 1);
+    EXPECT_NEAR(part.x, 160, 1e-3f);
+    EXPECT_NEAR(part.width, 50, 1e-3f);
+    Widget& s = ui.CreateScreen("S", UiLayer::Screens);
+    Image& bar = s.Add<Image>("bar");
+    bar.SetAnchor({0, 0}).SetPivot({0, 0}).SetSize({200, 50});
+    bar.filled = true;
+    bar.SetFillAmount(0.5f);
+    ui.Draw(list);
+    // One quad, flipped to ImGui's top-left origin: x 0..100, y 670..720.
+    ASSERT_EQ(Vertices(), 4);
+    float x1 = 0, y0 = 1e9f;
+    for (auto& v : list->VtxBuffer) {
+        x1 = std::max(x1, v.pos.x);
+        y0 = std::min(y0, v.pos.y);
+    }
+    EXPECT_NEAR(x1, 100, 1e-3f);
+    EXPECT_NEAR(y0, 670, 1e-3f);
+}
+
+TEST_F(DrawTest, WholeTreeDrawsTextClipsScrollContentAndHandsModelViewsToTheRenderer) {
+    Widget& s = ui.CreateScreen("S", UiLayer::Screens);
+    s.Add<Image>("bg").Stretch();
+    auto& view = s.Add<ScrollView>("scroll");
+    view.SetSize({200, 100});
+    view.Add<Label>("Content").SetText("Hello <color=#FF0000>world</color>").SetSize({200, 400});
+    auto& model = s.Add<ModelView>("skater");
+    model.SetAnchor({0, 0}).SetPivot({0, 0}).SetSize({300, 200});
+    Scene scene;
+    model.SetRoot(scene.CreateObject("SkaterModel"));
+    Rect got;
+    int calls = 0;
+    ui.SetModelViewDrawer([&](const ModelView& v, Rect r, ImDrawList* l) {
+        EXPECT_EQ(&v, &model);
+        EXPECT_EQ(l, list);
+        got = r;
+        ++calls;
+    });
+    s.Add<Image>("hiddenImage").SetActive(false);
+
+    ui.Draw(list);
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(got.y, 720 - 200, 1e-3f);  // top-left pixels
+    EXPECT_NEAR(got.height, 200, 1e-3f);
+    // Background quad plus glyph quads of "Helloworld" (4 vertices each).
+    EXPECT_GE(Vertices(), 4 + 10 * 4);
+    // The label was drawn under the scroll view's clip rect: some command carries it.
+    bool clipped = false;
+    for (auto& cmd : list->CmdBuffer)
+        if (std::abs(cmd.ClipRect.x - 540) < 1e-3f && std::abs(cmd.ClipRect.z - 740) < 1e-3f) clipped = true;
+    EXPECT_TRUE(clipped);
+    EXPECT_EQ(ui.DumpJson().FindPath("S.skater.model")->AsString(), "SkaterModel");
+}
+
+}  // namespace
+}  // namespace engine
