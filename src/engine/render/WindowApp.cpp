@@ -5,6 +5,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <cfloat>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -200,6 +201,15 @@ public:
         return ok;
     }
 
+    // UI coordinates in drawable pixels, as Screen and Input count them, also
+    // on high-density displays where SDL's window points are larger.
+    void ImGuiInPixels(ImGuiIO& io) const {
+        if (scaleX_ == 1.0f && scaleY_ == 1.0f) return;
+        io.DisplaySize = ImVec2(static_cast<float>(drawW_), static_cast<float>(drawH_));
+        io.DisplayFramebufferScale = ImVec2(1, 1);
+        if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x * scaleX_, io.MousePos.y * scaleY_);
+    }
+
     SDL_Window* window() const { return window_; }
     SDL_GLContext context() const { return context_; }
     int width() const { return drawW_; }
@@ -338,6 +348,7 @@ int RunWindow(Scene& scene, const WindowOptions& o) {
         }
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        window.ImGuiInPixels(io);
         ImGui::NewFrame();
         Renderer::RunOverlays();
         scene.RunGui();
