@@ -1,0 +1,35 @@
+#pragma once
+// Makes a ramp's scene objects from its description: the Ramp and its lanes,
+// each lane's profile colliders on the "Ramp" layer with a drawn extruded
+// ramp, the markers, the camera, ramp and spawn boxes (measured only, never
+// simulated), the trigger zones on their layers and the invisible walls.
+//
+//   Ramp "<name>"            Ramp; the root, at the origin of `parent`
+//     LaneChangeHeight       marker at (0, laneChangeHeight)
+//     Lane<i>                RampLane at z = depth
+//       Profile, ProfileB    EdgeCollider2D on "Ramp" (B at its own depth, off)
+//       Mesh, MeshB          MeshRenderer of the extruded profiles
+//       Start, Edge<j>       markers
+//       CameraBounds<j>, RampBounds<j>
+//     SpawnArea<j>, Zone<j>, Wall<j>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Scene.h"
+#include "run/Ramp.h"
+#include "run/RampDescription.h"
+
+struct RampBuildOptions {
+    bool meshes = true;  // headless tests may skip drawing
+};
+
+class RampBuilder {
+public:
+    // Null (with a log line) when the description is not usable. Names the
+    // run's layers and sets the world's layer pairs if not done yet.
+    static Ramp* Build(engine::Scene& scene, const RampDescription& description,
+                       engine::GameObject* parent = nullptr, const RampBuildOptions& options = {});
+    // Reads "Ramps/<name>.json" and builds it.
+    static Ramp* BuildFromAsset(engine::Scene& scene, std::string_view name,
+                                engine::GameObject* parent = nullptr, const RampBuildOptions& options = {});
+};
