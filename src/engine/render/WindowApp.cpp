@@ -210,6 +210,7 @@ public:
         if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x * scaleX_, io.MousePos.y * scaleY_);
     }
 
+    bool minimised() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
     SDL_Window* window() const { return window_; }
     SDL_GLContext context() const { return context_; }
     int width() const { return drawW_; }
@@ -315,7 +316,12 @@ int RunWindow(Scene& scene, const WindowOptions& o) {
         if (o.beforeFrame) o.beforeFrame(scene);
         scene.Frame(dt);
 
-        // Cameras drawing into textures first, so screens can show what they drew.
+        if (window.minimised()) {
+            // Nothing to show: keep the game running without spinning a core.
+            SDL_Delay(10);
+            if (scene.quitRequested()) break;
+            continue;
+        }
         renderer.BeginFrame();
         auto clearScreen = [&] {
             gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
