@@ -1,0 +1,242 @@
+#pragma once
+// The skater on the board during a run: the 2D body that rides the active
+// lane's profile, the 3D model drawn over it, touch input, the drop-in, the
+// push along the ramp every physics step, and the frame that probes the
+// ground, places the model and runs the lane logic.
+//
+// What the controller asks of the rest of the game (tuning, the selected
+// skater, board and location, the game state, the pointer-over-UI test, the
+// run screen) comes through BoardHooks, which the game controller wires.
+// Unset hooks fall back to defaults so tests and tools can ride a bare scene.
+//
+// Seams for the trick logic: Trick (button press and release), StartTrick,
+// StopTrick, OnTakeOff and JudgeLanding. Until the trick logic fills them a
+// held trick is only recorded and every touch-down counts as a clean landing.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Coroutine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/gfx/ParticleEmitter.h"
+#include "engine/gfx/RibbonRenderer.h"
+#include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/RaycastHit2D.h"
+#include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/TriggerListener2D.h"
+#include "run/Ramp.h"
+#include "run/Tuning.h"
+
+class Board;
+
+// The selected items a run is set up with.
+struct BoardSelection {
+    int characterId = 0;
+    std::string characterPrefab;  // "Prefabs/" + this; empty: no skater model
+    std::string boardPrefab;
+    std::string locationIapId;
+    float basePitch = 1;  // rolling sound
+    float maxSpeed = 20;  // the board's top-speed stat
+};
+
+struct BoardHooks {
+    const TuningParameters* tuning = nullptr;  // defaults when unset
+    std::function<int()> gameState;            // the shared gameState value; Game when unset
+    std::function<BoardSelection()> selection;
+    std::function<bool(engine::Vector2)> pointerOverUI;  // none when unset
+    std::function<bool()> soundOn;                       // on when unset
+    // Run screen: speed text parameter, score text, coin text, landing text,
+    // debug text. Unset: nothing is shown.
+    std::function<void(const std::string&)> setSpeedText;
+    std::function<void(const std::string&)> setScoreText;
+    std::function<void(const std::string&)> setCoinText;
+    std::function<void(const std::string&)> setLandingText;
+    std::function<void(const std::string&)> setDebugText;
+    // Called at run set-up (camera rig, run screen, coins and pinata).
+    std::function<void(Board&)> onInit;
+    // Per-frame coin spawning while riding.
+    std::function<void(Board&)> spawnCoins;
+    // One-shot sounds at the body; unset: silent.
+    std::function<void(Board&, float pitch)> playDropIn;
+    std::function<void(Board&, float pitch)> playRampUp;
+    // The landing judgement; unset: Board::TouchDown treats it as clean.
+    std::function<void(Board&)> judgeLanding;
+    // The take-off bookkeeping of the trick logic; unset: Board::TakeOff.
+    std::function<void(Board&)> takeOff;
+};
+
+class Board : public engine::Component, public engine::TriggerListener2D {
+public:
+    static constexpr int kStateGame = 2;
+    static constexpr float kHighJump = 10;
+
+    BoardHooks hooks;
+
+    // Run state.
+    bool waiting = true;
+    bool dropInRunning = false;
+    bool onRamp = false;
+    bool crashed = false;
+    bool rotating = false;
+    bool sticking = false;
+    bool grinding = false;
+    bool ignoreNextLanding = false;
+    float droppedInTime = 0;
+    float landingIgnoreTime = 0;
+
+    // Motion and orientation.
+    engine::Vector2 upVector{1, 0};
+    float boardAngle = 0;
+    float angleY = 180;
+    float angleX = 0;
+    int angleYdirection = -1;
+    float boardSpeed = 0;
+    float boardSpeedMin = 0, boardSpeedMax = 0;
+    float prevBoardSpeed = -1;
+    float currentJumpHeight = 0;
+    bool highJump = false;
+    float jumpHeight = 0, jumpHeightBase = 0;
+    engine::Vector3 closestEdgePos;
+    float currentPitch = 1;
+    bool sfxUpPlayed = false;
+
+    // Lanes.
+    engine::Ref<Ramp> ramp;
+    int laneCount = 0;
+    int activeLane = 0, previousLane = 0;
+    engine::Vector3 dragStart;
+    bool laneSwitched = true;
+    bool laneSwitchedCollider = true;
+    int laneSwapArea = 0;  // 0 none, 1 back, 2 forward, 3 stay
+    int laneChangeDirection = -1;
+    float laneChangeTime = 0;
+    int LaneBackLayer = -1, LaneForwardLayer = -1, LaneStayLayer = -1, LaneSwapProfile = -1;
+
+    // Run record.
+    int score = 0;
+    int prevScore = -1;
+    bool newBestScore = false;
+    int pickups = 0;
+    int prevPickups = -1;
+    int jumpCount = 0;
+    int flipCount = 0;
+    float maxHeight = 0;
+    int longestStreak = 0, currentStreak = 0;
+    float playTime = 0, totalPlayTime = 0;
+    int saveMeCount = 0;
+    bool gDoubledUp = false, gPinataAvailable = false, gPinataCaught = false;
+    float lastPickupAddedTime = 0;
+
+    // Trick and landing state the frame reads (filled by the trick logic).
+    int currentTrick = 0;
+    int currentTrickButtonHeld = 0;
+    float currentTrickStart = 0;
+    float currentTrickSpeedMultiplier = 1;
+    int trickHeldJumpsCount = 0;
+    float airTime = 0, airTrickTime = 0;
+    float angleTotal = 0;
+    float hypeTimer = 0, hypeMax = 3;
+    float landingTextTimer = 0;
+    float landingTime = -100;
+    float landingAngleDiff = 0;
+    float landingAngleThreshold = 60;
+    int landingAngleDirection = 0;
+    int takeOffCount = 0;  // take-offs seen by the frame (jumpCount is the trick logic's)
+    int landingCount = 0;
+
+    // Scene references.
+    engine::Ref<engine::Rigidbody2D> body;
+    engine::Ref<engine::GameObject> model;
+    engine::Ref<engine::GameObject> modelSecondary;
+    engine::Ref<engine::GameObject> boardHelper;
+    engine::Ref<engine::GameObject> characterHolder;
+    engine::Ref<engine::GameObject> boardHolder;
+    engine::Ref<engine::GameObject> character;
+    engine::Ref<engine::GameObject> boardModel;
+    engine::Ref<engine::Animator> anim;
+    engine::Ref<engine::ParticleEmitter> sparks;
+    engine::Ref<engine::GameObject> angryBubble;
+    engine::Ref<engine::AudioSource> boardSfx;
+    engine::Ref<engine::RibbonRenderer> trailRenderer;
+    std::vector<engine::Ref<engine::GameObject>> trails;
+    int currentTrail = -1;
+    uint32_t collisionMask = 0, rampMask = 0, stickMask = 0, crouchMask = 0;
+
+    // Sequences that Init stops (hand plant and grind belong to the edge tricks).
+    engine::CoroutineHandle dropInRoutine;
+    engine::CoroutineHandle handPlantRoutine;
+    engine::CoroutineHandle grindRoutine;
+
+    // The skater's rig as the game scene lays it out: the body with its solid
+    // and trigger colliders, the model with its flip child and holders, the
+    // board helper and the rolling sound. Returns the controller (not yet
+    // initialised: set ramp and hooks, then call Init).
+    static Board* CreateRig(engine::Scene& scene);
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void Update() override;
+
+    void Init();
+    void Reset();
+    void InitCharacterAndBoard(bool saveMe);
+    void StartDropIn();
+    void UpdateUI();
+    void SetTrail(int type);
+
+    // Trick button seam: records the held button; a press or release while
+    // waiting starts the drop-in.
+    void Trick(int id, bool down);
+    void StartTrick(int id);
+    void StopTrick(int id);
+    // Default take-off and touch-down bookkeeping (no tricks, no judgement).
+    void TakeOff();
+    void TouchDown();
+
+    // One physics step's push (FixedUpdate calls it).
+    void Propel();
+    // The ground probe from a point; updates upVector and onRamp on a hit.
+    engine::RaycastHit2D GroundProbe(engine::Vector2 from);
+    // The frame body after UpdateUI, for the given frame and smoothed frame time.
+    void RunFrame(float dt, float sdt);
+
+    const TuningParameters& Tune() const;
+    int GameStateNow() const { return hooks.gameState ? hooks.gameState() : kStateGame; }
+    bool SoundOn() const { return !hooks.soundOn || hooks.soundOn(); }
+    engine::Vector2 BodyPosition() const;
+    engine::Vector2 BodyVelocity() const;
+
+    // Helpers, public for tests.
+    // Degrees from a to b, 0..180 signed by the z of a x b (zero counts as positive).
+    static float SignedAngle(engine::Vector2 a, engine::Vector2 b);
+    // The push force for a velocity below the speed target, zero outside the window.
+    static engine::Vector2 PushForce(engine::Vector2 velocity, float boardSpeed);
+    // Speed bonus of a location by product id.
+    static float LocationSpeedBonus(const std::string& iapId);
+    // The depth blend weight (see model placement); never NaN.
+    static float DepthWeight(bool onRamp, float y, float vy, float jumpHeightBase, float jumpHeight);
+    // x = lerp(x, target, sdt * 60 * k), the share per 1/60 s clamped to 0..1.
+    static float Ease(float sdt, float k) { return engine::Mathf::Clamp01(sdt * 60.0f * k); }
+
+    void OnTriggerEnter2D(engine::Collider2D* other) override;
+    void OnTriggerStay2D(engine::Collider2D* other) override;
+    void OnTriggerExit2D(engine::Collider2D* other) override;
+
+private:
+    engine::Routine DropIn();
+    void TouchInput();
+    void PlaceModel(float sdt);
+    // Two rays either side of p along -upVector: midpoint and averaged normal.
+    bool SurfaceSample(engine::Vector2 p, engine::Vector2& mid);
+    float LaneDepth(int lane) const;
+    void StopRoutine(engine::CoroutineHandle& h);
+    bool InMask(uint32_t mask, int layer) const { return layer >= 0 && (mask & (1u << layer)) != 0; }
+
+    engine::Vector2 probeHit_;
+    bool probeHitValid_ = false;
+};
