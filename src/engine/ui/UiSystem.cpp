@@ -359,17 +359,22 @@ void UiSystem::ProcessInput(float dt) {
 
 void UiSystem::Attach(Scene& scene) {
     Detach();
-    scene_ = &scene;
+    auto token = std::make_shared<int>(0);
+    hookToken_ = token;
+    std::weak_ptr<int> weak = token;
     // After Input's own hook (order -1000), so this frame's pointer is seen.
-    hook_ = scene.AddHook(
-        Phase::Input, [this, &scene] { ProcessInput(static_cast<float>(scene.time().unscaledDeltaTime)); },
+    // The hook goes inert on Detach or destruction, so neither has to reach
+    // into a scene that may already be gone.
+    scene.AddHook(
+        Phase::Input,
+        [this, weak, &scene] {
+            if (!weak.expired()) ProcessInput(static_cast<float>(scene.time().unscaledDeltaTime));
+        },
         0);
 }
 
 void UiSystem::Detach() {
-    if (scene_ && hook_) scene_->RemoveHook(hook_);
-    scene_ = nullptr;
-    hook_ = 0;
+    hookToken_.reset();
 }
 
 void UiSystem::RegisterAction(std::string name, std::function<void(const std::string&)> action) {

@@ -155,8 +155,7 @@ private:
     ModelViewDrawer modelViews_;
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> actions_;
     int languageListener_ = 0;
-    Scene* scene_ = nullptr;
-    int hook_ = 0;
+    std::shared_ptr<int> hookToken_;  // alive while attached
 };
 
 }  // namespace engine

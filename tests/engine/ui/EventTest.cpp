@@ -293,8 +293,38 @@ TEST_F(EventTest, AttachedToASceneTheEventPassRunsEachFrame) {
     ASSERT_TRUE(ui.Press("b").ok);
     for (int i = 0; i < 3; ++i) scene.Frame(1.0 / 60);
     EXPECT_EQ(clicks, 1);
+    // Detached, the scene's frames no longer reach it.
     ui.Detach();
+    ASSERT_TRUE(ui.Press("b").ok);
+    for (int i = 0; i < 3; ++i) scene.Frame(1.0 / 60);
+    EXPECT_EQ(clicks, 1);
     Input::Detach();
+}
+
+TEST_F(EventTest, ScrollViewCoastsAfterADragAndStopsAtTheEdge) {
+    Widget& s = ui.CreateScreen("S", UiLayer::Screens);
+    auto& view = s.Add<ScrollView>("scroll");
+    view.SetAnchor({0, 0}).SetPivot({0, 0}).SetSize({300, 200});
+    view.Add("Content").SetAnchors({0, 1}, {1, 1}).SetPivot({0, 1}).SetSize({0, 2000});
+    Input::InjectPointerDown(100, 50);
+    Frame();
+    for (int i = 1; i <= 3; ++i) {
+        Input::InjectPointerMove(100, 50 + 20.0f * i);  // 20 units a frame: 1200 a second
+        Frame();
+    }
+    Input::InjectPointerUp(100, 110);
+    Frame();
+    float released = view.verticalNormalizedPosition();
+    Frame();
+    float next = view.verticalNormalizedPosition();
+    EXPECT_LT(next, released);  // still moving down the list
+    EXPECT_GT(view.velocity().y, 0);
+    Frame(600);
+    EXPECT_EQ(view.velocity().y, 0);  // slowed to a stop well before the far end
+    float stopped = view.verticalNormalizedPosition();
+    EXPECT_GT(stopped, 0);
+    Frame(10);
+    EXPECT_EQ(view.verticalNormalizedPosition(), stopped);
 }
 
 }  // namespace
