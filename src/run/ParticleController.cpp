@@ -1,0 +1,27 @@
+#include "run/ParticleController.h"
+
+#include "engine/core/GameObject.h"
+#include "run/Board.h"
+#include "run/MyTrailRenderer.h"
+
+void ParticleController::SetParticles(engine::ParticleEmitter* emitter) {
+    particles = emitter ? engine::Ref<engine::ParticleEmitter>(
+                              emitter, static_cast<const engine::Alive*>(emitter)->lifetime())
+                        : engine::Ref<engine::ParticleEmitter>();
+}
+
+void ParticleController::Step(bool riding, uint32_t collisionMask, uint32_t rampMask) {
+    engine::ParticleEmitter* p = particles.get();
+    if (!riding || !p) return;
+    if (MyTrailRenderer::OverRamp(transform().position(), transform().forward(), collisionMask, rampMask)) {
+        if (!p->isPlaying()) p->Play();
+    } else if (p->isPlaying()) {
+        p->Stop();
+    }
+}
+
+void ParticleController::LateUpdate() {
+    Board* b = board.get();
+    bool riding = b && !b->crashed && !b->waiting;
+    Step(riding, b ? b->collisionMask : 0, b ? b->rampMask : 0);
+}
