@@ -26,20 +26,20 @@ SkinnedMeshRenderer::SkinnedMeshRenderer() {
     mesh->dynamic = true;
 }
 
-std::vector<Matrix4> BindPosesFor(const std::vector<Transform*>& bones, const Transform& meshRoot) {
+std::vector<Matrix4> BindPosesFor(const std::vector<Ref<GameObject>>& bones, const Transform& meshRoot) {
     std::vector<Matrix4> out;
     Matrix4 root = WorldMatrix(meshRoot);
-    for (const Transform* b : bones)
-        out.push_back(b ? (WorldMatrix(*b).Inverse() * root) : Matrix4::Identity());
+    for (const auto& b : bones)
+        out.push_back(b ? WorldMatrix(b->transform()).Inverse() * root : Matrix4::Identity());
     return out;
 }
 
 std::string SkinnedMeshRenderer::RebindBones(const std::vector<std::string>& boneNames, Transform& root) {
-    std::vector<Transform*> found;
+    std::vector<Ref<GameObject>> found;
     for (const auto& name : boneNames) {
         Transform* t = FindDeep(root, name);
         if (!t) return name;
-        found.push_back(t);
+        found.emplace_back(t->gameObject());
     }
     bones = std::move(found);
     return {};
@@ -57,8 +57,9 @@ void SkinnedMeshRenderer::Skin() {
         Matrix4 toLocal = WorldMatrix(transform()).Inverse();
         skin.resize(src.bindPoses.size());
         for (size_t b = 0; b < skin.size(); ++b) {
-            Transform* bone = b < bones.size() ? bones[b] : nullptr;
-            skin[b] = bone ? toLocal * WorldMatrix(*bone) * src.bindPoses[b] : Matrix4::Identity();
+            GameObject* bone = b < bones.size() ? bones[b].get() : nullptr;
+            skin[b] =
+                bone ? toLocal * WorldMatrix(bone->transform()) * src.bindPoses[b] : Matrix4::Identity();
         }
     }
     dst.vertices.resize(n);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/gfx/MeshRenderer.h"
 
 namespace engine {
@@ -15,9 +16,9 @@ public:
 
     // The bind-pose mesh with bone weights and bind poses.
     MeshPtr sharedMesh;
-    // The transforms moving bone i of the mesh; they must outlive the renderer
-    // (they are normally children of the same model). Null bones stay at bind.
-    std::vector<Transform*> bones;
+    // The objects moving bone i of the mesh, normally children of the same
+    // model. Missing or destroyed bones leave their vertices at the bind pose.
+    std::vector<Ref<GameObject>> bones;
 
     // Binds `bones` by name below `root`, one per name, in order. Stops at the
     // first name with no transform and returns it; empty when all were found.
@@ -28,7 +29,7 @@ public:
     void LateUpdate() override { Skin(); }
 };
 
-// The bind poses for a mesh whose bones stand where the given transforms are now.
-std::vector<Matrix4> BindPosesFor(const std::vector<Transform*>& bones, const Transform& meshRoot);
+// The bind poses for a mesh whose bones stand where the given objects are now.
+std::vector<Matrix4> BindPosesFor(const std::vector<Ref<GameObject>>& bones, const Transform& meshRoot);
 
 }  // namespace engine

@@ -54,4 +54,9 @@ TEST(SkinnedMesh, BonesBendTheirVerticesByWeight) {
 
     EXPECT_EQ(r->RebindBones({"Shoulder", "Wrist"}, model->transform()), "Wrist");
     EXPECT_EQ(r->bones.size(), 2u);  // unchanged by the failed rebind
+
+    // A destroyed bone leaves its vertices at the bind pose instead of dangling.
+    scene.DestroyImmediate(elbow);
+    r->Skin();
+    ExpectNear(r->mesh->vertices[2], {2, 0, 0});
 }
