@@ -499,6 +499,9 @@ PressResult UiSystem::CheckPressable(std::string_view path, Vector2* at) {
     LayoutAll();
     Vector2 c = w->ScreenCenter();
     if (at) *at = c;
+    for (Widget* x = w->parent(); x; x = x->parent())
+        if (x->ClipsChildren() && !x->ContainsScreenPoint(c))
+            return {false, quoted + " is scrolled out of view in \"" + x->Path() + "\""};
     if (c.x < 0 || c.y < 0 || c.x >= static_cast<float>(Screen::width()) ||
         c.y >= static_cast<float>(Screen::height()))
         return {false, quoted + " is off screen at " + Point(c)};

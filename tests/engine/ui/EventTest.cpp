@@ -208,7 +208,7 @@ TEST_F(EventTest, ScrollViewClampsDragsAndWheelAndClipsItsContent) {
     EXPECT_NEAR(view.verticalNormalizedPosition(), 1, 1e-4f);  // at the top
     EXPECT_NEAR(view.contentSize().y, 1000, 1e-3f);
     // The item lies below the viewport: not hit, and Press says so.
-    EXPECT_FALSE(ui.Press("item").ok);
+    EXPECT_EQ(ui.Press("item").message, "\"item\" is scrolled out of view in \"Store/scroll\"");
 
     // Wheel up at the top: stays. Wheel down 5 steps of 40: 200 of 800.
     Input::InjectPointerMove(250, 200);
