@@ -4,6 +4,7 @@
 
 #include "content/Data.h"
 #include "engine/assets/Templates.h"
+#include "engine/core/Format.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -47,12 +48,16 @@ Board* Board::CreateRig(engine::Scene& scene) {
     rb->setFreezeRotation(true);
     rb->setSimulated(false);
     auto* solid = skater->AddComponent<engine::CircleCollider2D>();
+    // The body's origin sits 0.1 above the surface it rides, where the stick
+    // zones put it back.
     solid->setRadius(0.25f);
+    solid->setOffset({0, 0.15f});
     solid->setFriction(0);
     auto* sense = scene.CreateObject("Trigger", skater);
     sense->setLayer(RunLayers::kPlayerTriggerLayer);
     auto* trigger = sense->AddComponent<engine::CircleCollider2D>();
     trigger->setRadius(0.3f);
+    trigger->setOffset({0, 0.15f});
     trigger->setIsTrigger(true);
 
     auto* model = scene.CreateObject("SkaterModel");
@@ -402,11 +407,8 @@ void Board::Propel() {
     Vector2 f = PushForce(v, boardSpeed);
     bool adding = f.sqrMagnitude() > 0;
     if (adding) body->AddForce(f);
-    if (hooks.setDebugText) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "vel: %.1f adding:%s", v.magnitude(), adding ? "YES" : "NO");
-        hooks.setDebugText(buf);
-    }
+    if (hooks.setDebugText)
+        hooks.setDebugText("vel: " + engine::Format("{0:F1}", v.magnitude()) + " adding:" + (adding ? "YES" : "NO"));
     if (!sfxUpPlayed && v.normalized().y > 0.05f) {
         if (hooks.playRampUp) hooks.playRampUp(*this, currentPitch);
         sfxUpPlayed = true;
@@ -436,7 +438,7 @@ engine::RaycastHit2D Board::GroundProbe(Vector2 from) {
     return hit;
 }
 
-bool Board::SurfaceSample(Vector2 p, Vector2& mid) {
+bool Board::SampleSurface(Vector2 p, Vector2& mid) {
     auto* world = engine::Physics2D::world();
     if (!world) return false;
     Vector2 up = upVector;
@@ -637,7 +639,7 @@ void Board::PlaceModel(float sdt) {
     if (!model) return;
     engine::Transform& m = model->transform();
     Vector2 mid;
-    SurfaceSample(probeHitValid_ ? probeHit_ : Vector2(), mid);
+    SampleSurface(probeHitValid_ ? probeHit_ : Vector2(), mid);
 
     const float sinceDropIn = Time::time() - droppedInTime;
     Vector2 vel = BodyVelocity();
@@ -687,7 +689,7 @@ void Board::PlaceModel(float sdt) {
             }
         }
         Vector2 mid2;
-        SurfaceSample(P, mid2);
+        SampleSurface(P, mid2);
         xy = Vector2::Lerp(Vector2(p), mid2, Ease(sdt, 0.5f));
         p = {xy.x, xy.y, p.z};
         m.setPosition(p);
@@ -724,9 +726,7 @@ void Board::UpdateUI() {
         if (hooks.setSpeedText) hooks.setSpeedText("0");
         prevBoardSpeed = 0;
     } else if (std::fabs(prevBoardSpeed - boardSpeed) > 0.01f) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.1f", boardSpeed);
-        if (hooks.setSpeedText) hooks.setSpeedText(buf);
+        if (hooks.setSpeedText) hooks.setSpeedText(engine::Format("{0:F1}", boardSpeed));
         prevBoardSpeed = boardSpeed;
     }
     if (std::abs(prevScore - score) > 0) {

@@ -200,6 +200,9 @@ public:
 
     // One physics step's push (FixedUpdate calls it).
     void Propel();
+    // Two rays either side of p along -upVector: their midpoint, and their
+    // averaged normal as upVector (kept when both miss). False when both miss.
+    bool SampleSurface(engine::Vector2 p, engine::Vector2& mid);
     // The ground probe from a point; updates upVector and onRamp on a hit.
     engine::RaycastHit2D GroundProbe(engine::Vector2 from);
     // The frame body after UpdateUI, for the given frame and smoothed frame time.
@@ -231,8 +234,6 @@ private:
     engine::Routine DropIn();
     void TouchInput();
     void PlaceModel(float sdt);
-    // Two rays either side of p along -upVector: midpoint and averaged normal.
-    bool SurfaceSample(engine::Vector2 p, engine::Vector2& mid);
     float LaneDepth(int lane) const;
     void StopRoutine(engine::CoroutineHandle& h);
     bool InMask(uint32_t mask, int layer) const { return layer >= 0 && (mask & (1u << layer)) != 0; }
