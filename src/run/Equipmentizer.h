@@ -4,11 +4,11 @@
 // same-named bones of the target's skeleton, so the piece moves with the body.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "run/SkinnedMeshRenderer.h"
+#include "engine/gfx/SkinnedMeshRenderer.h"
 
 class Equipmentizer : public engine::Component {
 public:
-    engine::Ref<SkinnedMeshRenderer> TargetMeshRenderer;
+    engine::Ref<engine::SkinnedMeshRenderer> TargetMeshRenderer;
 
     // Maps bone by bone up to the first without a same-named target bone,
     // which is logged; that bone and the rest keep their own. Returns how

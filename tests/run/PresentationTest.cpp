@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Camera.h"
+#include "engine/gfx/SkinnedMeshRenderer.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/ui/Button.h"
 #include "run/Blink.h"
@@ -370,7 +371,7 @@ TEST(ScreenBehaviours, BillboardFacesTheCameraInFrontOfItsParent) {
 
 TEST(EquipmentizerTest, RebindsBonesByNameUpToTheFirstUnknownOne) {
     Scene scene;
-    auto makeSkeleton = [&](const char* rootName, std::vector<const char*> names) {
+    auto makeSkeleton = [&](const char* rootName, std::vector<const char*> names) -> SkinnedMeshRenderer* {
         GameObject* root = scene.CreateObject(rootName);
         auto* r = root->AddComponent<SkinnedMeshRenderer>();
         for (const char* n : names) r->bones.emplace_back(scene.CreateObject(n, root));

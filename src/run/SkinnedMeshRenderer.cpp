@@ -1,7 +1,0 @@
-#include "run/SkinnedMeshRenderer.h"
-
-engine::GameObject* SkinnedMeshRenderer::FindBone(std::string_view name) const {
-    for (const auto& b : bones)
-        if (b && b->name() == name) return b.get();
-    return nullptr;
-}
