@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "UiTestUtil.h"
 #include "core/Json.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -104,6 +109,35 @@ TEST_F(LayoutFileTest, DumpShowsVisibleScreensWithStateTextsAndRepeatedNames) {
     EXPECT_EQ(at("UIMainMenu.dot#2.active"), "false");
     EXPECT_EQ(at("UIMainMenu.dot#2.position"), "(absent)");  // a hidden widget shows its state only
     EXPECT_EQ(at("UIMainMenu.layer"), R"("Screens")");
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(LayoutFileTest, LoadScreenReadsTheScreensFileUnderTheAssetsFolder) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("ui_layout_test_" + std::to_string(::getpid()));
+    fs::create_directories(root / "UI");
+    std::ofstream(root / "UI" / "UIHelp.json")
+        << R"({"name":"UIHelp","layer":"Notifications","children":[{"type":"Label","name":"t","text":"Hi"}]})";
+    std::string oldRoot = Assets::Root();
+    Assets::SetRoot(root.string());
+
+    Widget* help = ui.LoadScreen("UIHelp");
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(ui.LayerOf(help), UiLayer::Notifications);
+    EXPECT_EQ(ui.Find<Label>("UIHelp/t")->text(), "Hi");
+    {
+        LogCapture log;
+        EXPECT_EQ(ui.LoadScreen("UIMissing"), nullptr);
+        EXPECT_TRUE(log.Contains("UIMissing"));
+        EXPECT_EQ(ui.LoadScreen("../UIHelp"), nullptr);  // names never leave the folder
+    }
+    Assets::SetRoot(oldRoot);
+    fs::remove_all(root);
 }
 
 }  // namespace
