@@ -1,17 +1,23 @@
 #include "app/GameScene.h"
 
+#include "app/Config.h"
 #include "app/Driver.h"
 #include "app/InputCommands.h"
 #include "core/MainThreadDispatcher.h"
 #include "engine/anim/AnimAssets.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Templates.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Layers.h"
 #include "engine/input/Input.h"
 #include "engine/physics3d/Physics3DTemplates.h"
 #include "engine/prefs/Prefs.h"
+#include "game/GameDump.h"
+#include "game/GameState.h"
+#include "game/GameUI.h"
+#include "run/UIDebug.h"
 
 using Vantor::Core::JsonObject;
 using Vantor::Core::JsonValue;
@@ -40,6 +46,79 @@ struct AudioHost : engine::Component {
         audio.reset();
     }
 };
+
+GameSettings ReadGameSettings() {
+    GameSettings s;
+    s.countryLookupUrl = Config::GetString("countryLookup.url");
+    s.countryConnectTimeoutSeconds = Config::GetNumber("countryLookup.connectTimeoutSeconds", 5);
+    s.countryTotalTimeoutSeconds = Config::GetNumber("countryLookup.totalTimeoutSeconds", 10);
+    s.attributionToken = Config::GetString("attribution.appToken");
+    s.attributionEnvironment = Config::GetString("attribution.environment");
+    return s;
+}
+
+// The screen manager and the tuning panel come first: the controller finds
+// them at its creation.
+GameState* AddGameController(engine::Scene& scene) {
+    scene.CreateObject("GameUI")->AddComponent<GameUI>();
+    auto* panel = scene.CreateObject("UIDebug")->AddComponent<UIDebug>();
+
+    auto* object = scene.CreateObject("GameState");
+    auto* music = scene.CreateObject("BackgroundMusic", object)->AddComponent<engine::AudioSource>();
+    if (auto* audio = engine::AudioSystem::Current()) music->setClip(audio->GetClip("music_main"));
+    music->setLoop(true);
+    music->setVolume(0);
+    auto* game = object->AddComponent<GameState>(ReadGameSettings());
+    game->bgMusic = music;
+
+    engine::Ref<GameState> ref(game);
+    panel->hooks.saveProfile = [ref] {
+        if (auto* g = ref.get()) g->SaveBase();
+    };
+    panel->hooks.resetAll = [ref] {
+        if (auto* g = ref.get()) g->data->ResetAll();
+    };
+    panel->hooks.unlockAll = [ref] {
+        if (auto* g = ref.get()) g->UnlockAll();
+    };
+    panel->hooks.lockAll = [ref] {
+        if (auto* g = ref.get()) g->LockAll();
+    };
+    panel->hooks.showEnvironment = [ref](bool shown) {
+        if (auto* g = ref.get())
+            if (auto* env = g->environment.get()) env->SetActive(shown);
+    };
+    return game;
+}
+
+void AddGameBranches(Driver& driver, GameState* game) {
+    engine::Ref<GameState> ref(game);
+    driver.AddBranch("state", [] { return JsonValue(std::string(GameStateName(GameState::currentGameState))); });
+    driver.AddBranch("previousState",
+                     [] { return JsonValue(std::string(GameStateName(GameState::previousGameState))); });
+    driver.AddBranch("profile", [ref] { return ref ? game::DumpProfile(*ref) : JsonValue(); });
+    driver.AddBranch("wallet", [ref] { return ref ? game::DumpWallet(*ref) : JsonValue(); });
+    driver.AddBranch("tuning", [ref] { return ref ? game::DumpTuning(*ref) : JsonValue(); });
+    driver.AddBranch("consent", [ref] { return ref ? JsonValue(ref->userConsent) : JsonValue(); });
+    driver.AddBranch("country", [ref] { return ref ? JsonValue(ref->userCountry) : JsonValue(); });
+    driver.AddBranch("session", [ref] { return ref ? JsonValue(ref->sessionNumber) : JsonValue(); });
+    driver.AddBranch("game", [ref] {
+        JsonObject o;
+        if (auto* g = ref.get()) {
+            o.Set("delayStart", JsonValue(g->delayStart));
+            o.Set("countryLookupRunning", JsonValue(g->countryLookupRunning()));
+            o.Set("startSequenceDone", JsonValue(g->startSequenceDone));
+            o.Set("musicVolume", JsonValue(static_cast<double>(g->musicVolume)));
+            o.Set("musicPlaying", JsonValue(g->bgMusic && g->bgMusic->isPlaying()));
+            if (g->gameUI) {
+                o.Set("loadingScreen", JsonValue(g->gameUI->LoadingScreenShown()));
+                o.Set("mainMenu", JsonValue(g->gameUI->MainMenuShown()));
+                o.Set("consentDialog", JsonValue(g->gameUI->GDPRDialogueShown()));
+            }
+        }
+        return JsonValue(std::move(o));
+    });
+}
 }  // namespace
 
 void BuildGameScene(engine::Scene& scene, Driver* driver) {
@@ -56,9 +135,11 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
     }
     Vantor::Core::MainThreadDispatcher::InitializeOnLoad();
     engine::Prefs::Open(PrefsPath(engine::Application::persistentDataPath()));
+    GameState* game = AddGameController(scene);
 
     if (driver) {
         AddInputCommands(*driver);
+        AddGameBranches(*driver, game);
         driver->AddBranch("input", [] {
             JsonObject o;
             auto p = engine::Input::mousePosition();

@@ -1,0 +1,261 @@
+#pragma once
+// The game controller: the one long-lived object of the game scene. It owns
+// the catalogue and the profile values, runs the start sequence from the
+// loading screen to the main menu (country lookup, consent), plays the
+// background music, saves at pause and quit, and offers the shared helpers.
+// Every other part reaches it through GameState::Instance().
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "consent/Consent.h"
+#include "consent/UIGDPR.h"
+#include "content/Data.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/WallClock.h"
+#include "engine/net/HttpClient.h"
+#include "game/GameStateEnum.h"
+#include "run/Tuning.h"
+
+namespace engine {
+class AudioSource;
+class GameObject;
+class Label;
+class Widget;
+}  // namespace engine
+
+class GameUI;
+
+// What the configuration file says about the controller's services.
+struct GameSettings {
+    std::string countryLookupUrl;  // empty: no lookup, the country stays "--"
+    double countryConnectTimeoutSeconds = 5;
+    double countryTotalTimeoutSeconds = 10;
+    std::string attributionToken;
+    std::string attributionEnvironment;
+};
+
+class GameState : public engine::Component, public TuningParameters, public consent::UIGDPR::Host {
+public:
+    // Steps of the controller that belong to parts of the game not in the
+    // scene yet; each is skipped while empty.
+    struct Hooks {
+        std::function<void()> initMenuCamera;                     // the camera's menu framing
+        std::function<void(engine::GameObject* ramp)> placeRamp;  // board, lane and camera on the ramp
+        std::function<void()> pauseRun;                           // the run's pause dialog
+        std::function<bool()> runPauseOpen;
+        std::function<void()> generateNewAdValue;
+        std::function<void(const GameSettings&)> startAttribution;
+        // A re-applied unlock: refresh the map (0), skater (1) or board (2)
+        // screen's items and close the purchase dialog.
+        std::function<void(int kind)> refreshUnlocked;
+        std::function<void()> refreshConsentToggle;  // the settings screen's toggle
+        std::function<void()> offerDoubleUp;
+        std::function<void()> endPinataReward;
+        std::function<void()> openPrivacyPolicy;
+    };
+
+    explicit GameState(GameSettings settings = {});
+    ~GameState() override;
+
+    static GameState* Instance();
+
+    // Class-wide values.
+    static constexpr std::string_view prefabsPath = "Prefabs/";
+    static constexpr std::string_view sfxPath = "Sfx/";
+    static constexpr std::string_view animationControllerPath = "AnimController/";
+    static constexpr std::string_view boardIconsPath = "Textures/BoardIcons/";
+    static constexpr std::string_view locationIconsPath = "Textures/LocationIcons/";
+    static constexpr std::string_view trickIconsPath = "Textures/TrickIcons/";
+    static constexpr float maxMusicVolume = 0.4f;
+    static constexpr int pickupCount = 10;
+    static inline float minScreenLength = 0;
+    static inline float screenScale = 1;
+    static inline gameState previousGameState = gameState::None;
+    static inline gameState currentGameState = gameState::None;
+
+    GameSettings settings;
+    Hooks hooks;
+
+    // Scene references.
+    GameUI* gameUI = nullptr;
+    engine::AudioSource* bgMusic = nullptr;
+    engine::Label* debugText = nullptr;
+    engine::Label* orrinDebugText = nullptr;
+    std::vector<engine::Ref<engine::GameObject>> ramps;  // by location id
+    engine::Ref<engine::GameObject> environment;
+    uint32_t playerMask = 0;
+
+    // Saved profile.
+    int coinsCount = 0;
+    int goldCount = 0;
+    int spinCount = 0;
+    int prizesWonCount = 0;
+    int repeatableCounter = 0;
+    int pinataCount = 0;
+    std::string prizesOrder;
+    int gamesPlayed = 0;
+    int sessionNumber = 0;
+    int iapsCount = 0;
+    engine::DateTime freeSpinTime, challengesTime, pinataTime, packTime;
+    bool packEnabled = false;
+    bool packPurchased = false;
+    bool challengesClaimed = false;
+    bool musicOn = true;
+    bool soundOn = true;
+    bool highDetail = true;
+    bool saveMeOn = true;
+    bool leftHanded = false;
+    bool syncProgress = false;
+    std::string userId;
+    std::string userCountry = "--";
+    int userConsent = -1;
+    std::string playerTrial;
+    std::string playerGroup;
+    bool rated = false;
+    bool shared = false;
+    int ratingDismissedCount = 0;
+    int sharingDismissedCount = 0;
+    engine::DateTime ratingDate, sharingDate;
+    bool tutorialComplete = false;
+    bool trickTutorialComplete = false;
+    bool trickCombineTutorialComplete = false;
+    bool vendingTutorialComplete = false;
+    bool upgradeTutorialComplete = false;
+    int tutorialTries = 0;  // not saved
+
+    // Quality chosen with the detail level, for the renderer.
+    bool shadowsOn = true;
+    bool fullResolutionTextures = true;
+
+    // Run-time state.
+    std::unique_ptr<content::Data> data;
+    bool baseLoaded = false;
+    bool delayStart = false;
+    bool waitingForOrrin = false;
+    float orrinStartTime = 0;
+    float orrinResponseTime = 0;
+    int previousAdValue = 0;
+    int currentAdValue = 0;
+    int currentAdType = 7;  // adType None
+    float performanceBoostTimer = 0;
+    int num = 0;
+    int num2 = 0;
+    int adjustValue = 0;
+    std::string adjustCurrency;
+    engine::DateTime lastInterstitialTime;
+    int gamesSinceLastInterstitital = 0;
+    bool challengesWillArriveShown = false;
+    bool ratingShown = false;
+    bool sharingShown = false;
+    std::vector<engine::Ref<engine::GameObject>> pickups;  // the coin pool, inactive
+    std::string lastNotification;
+    bool pickedUpPinata = false;
+    bool packInitialised = false;
+    int noHighscoreGameplayRuns = 0;
+    bool restoreRunning = false;
+    bool challengesBadgeOn = false;
+    bool adIsShowing = false;
+    int localPlayerRank = 0;
+    bool gcAuthenticated = false;
+    bool gcTried = false;
+    std::string iCloudToken;
+    bool startSequenceDone = false;  // the main menu has been reached
+
+    // Music.
+    float musicVolume = 0;
+    float currentMaxMusicVolume = maxMusicVolume;
+    float musicFadeDuration = 1;
+
+    // Scene hooks.
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    // Records the state; the screen manager calls it, everyone else calls GameUI::ChangeState.
+    void ChangeGameState(gameState state) { currentGameState = state; }
+    engine::Routine StartGame();
+    void LoadEnvironment();
+    // Tuning defaults plus the controller's prompt flags.
+    void Reset() override;
+
+    // The saved profile.
+    void LoadBase();
+    void SaveBase();
+    engine::DateTime ReadTimestamp(std::string_view key, engine::DateTime defaultValue) const;
+    void WriteTimestamp(std::string_view key, engine::DateTime time) const;
+    void UnlockAll();
+    void LockAll();
+
+    static bool IsEUCountry(std::string_view code);
+    engine::Routine DetectCountryCode();
+    bool isGroup(std::string_view group) const { return playerGroup == group; }
+
+    engine::Routine StartRunAnnouncer();
+    engine::Routine FinishUpgradeAnnouncer();
+
+    void SetMusicVolume(float factor);
+    void FadeInMusic();
+    void FadeOutMusic();
+
+    // Shared helpers.
+    static float SignedAngleBetween(engine::Vector2 a, engine::Vector2 b);
+    static float SignedAngleBetween(engine::Vector3 a, engine::Vector3 b, engine::Vector3 n);
+    static float BounceEaseOut(float t, float b, float c, float d);
+    static float BackEaseOut(float t, float b, float c, float d, float power);
+    static void EaseIn(engine::GameObject* object, float duration, float delay);
+    static void EaseIn(engine::Widget* widget, float duration, float delay);
+    static std::string Randomize(std::string_view items);
+    template <class T>
+    static std::vector<T> Randomize(const std::vector<T>& items);
+    static void rotateObjectAroundPointTo(engine::GameObject* object, engine::Vector3 origin,
+                                          engine::Vector3 axis, float angle);
+    static engine::Rect RectToScreenSpace(const engine::Widget& widget);
+    static void SetLocalisedValue(engine::Label& text, std::string_view parameter, std::string value);
+    static void SetLocalisedValue(engine::Label& text, std::string_view p1, std::string v1,
+                                  std::string_view p2, std::string v2);
+    static void SetLocalisedValue(engine::Label& text, std::string_view p1, std::string v1,
+                                  std::string_view p2, std::string v2, std::string_view p3, std::string v3);
+    static std::string RemoveNonAsciiCharacters(std::string_view text);
+    static std::string GenerateRandomUserId();
+
+    // The consent dialog's view of the controller.
+    void SetConsent(int value) override { userConsent = value; }
+    void RefreshConsentToggle() override;
+    bool PinataShown() const override { return currentGameState == gameState::Pinata; }
+    void OfferDoubleUp() override;
+    void EndPinataReward() override;
+    void OpenPrivacyPolicy() override;
+
+    bool countryLookupRunning() const { return lookup_ != nullptr; }
+
+private:
+    void MakePickupPool();
+    void ReapplyUnlocks();
+    void ApplyDetailLevel(bool high);
+    engine::Routine Fade(bool in);
+    static int RandomIndex(int n);
+
+    std::unique_ptr<engine::AsyncHttpGet> lookup_;
+    engine::CoroutineHandle fade_;
+    engine::CoroutineHandle start_;
+};
+
+template <class T>
+std::vector<T> GameState::Randomize(const std::vector<T>& items) {
+    std::vector<T> work = items, out;
+    out.reserve(items.size());
+    for (size_t n = work.size(); n > 0; --n) {
+        size_t i = static_cast<size_t>(RandomIndex(static_cast<int>(n)));
+        out.push_back(work[i]);
+        work[i] = work[n - 1];
+    }
+    return out;
+}
