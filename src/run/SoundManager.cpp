@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "run/Board.h"
 
 namespace {
 SoundManager* gInstance = nullptr;
@@ -188,4 +189,15 @@ int SoundManager::AddTapSound(engine::Button& button) {
     return button.AddPointerDownHandler([b] {
         if (SoundManager* sm = Instance()) sm->PlayTapButton(ScreenPoint(*b));
     });
+}
+
+void SoundManager::ConnectBoard(BoardHooks& hooks) {
+    hooks.playDropIn = [](Board& board, float pitch) {
+        if (SoundManager* sm = Instance())
+            sm->PlayClipAtPoint(sm->sfx_dropIn, board.BodyPosition(), pitch, 1);
+    };
+    hooks.playRampUp = [](Board& board, float pitch) {
+        if (SoundManager* sm = Instance())
+            sm->PlayClipAtPoint(sm->sfx_skating_rampUp, board.BodyPosition(), pitch, 1);
+    };
 }

@@ -20,6 +20,7 @@
 namespace content {
 struct Character;
 }
+struct BoardHooks;
 namespace engine {
 class Button;
 class ClipLibrary;
@@ -108,6 +109,10 @@ public:
     // the tap sound (mild variance). Returns the handler id.
     static int AddTapSound(engine::Button& button);
     void PlayTapButton(engine::Vector3 position);
+
+    // Points the board controller's drop-in and ramp-up sounds (played at the
+    // body with the board's pitch) at the manager of the moment.
+    static void ConnectBoard(BoardHooks& hooks);
 
     void Awake() override;
     void OnDestroy() override;

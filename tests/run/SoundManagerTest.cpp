@@ -13,6 +13,7 @@
 #include "engine/physics3d/Physics3D.h"
 #include "engine/physics3d/Rigidbody3D.h"
 #include "engine/ui/Button.h"
+#include "run/Board.h"
 #include "run/BoardContactSound.h"
 #include "run/RagdollContactSound.h"
 #include "run/SoundManager.h"
@@ -310,6 +311,22 @@ TEST_F(Sounds, TapSoundOnPointerDown) {
     EXPECT_LE(Plays()[0].pitch, 1.1f);
     button.OnPointerUp({});
     EXPECT_EQ(Plays().size(), 1u);
+}
+
+TEST_F(Sounds, BoardDropInAndRampUpAtTheBoardsPitch) {
+    sm->sfx_dropIn = {Clip("drop_1", 0.3)};
+    sm->sfx_skating_rampUp = {Clip("up_1", 0.3), Clip("up_2", 0.3)};
+    auto* board = scene.CreateObject("Board")->AddComponent<Board>();
+    board->SetEnabled(false);  // no ramp here: only its hooks are used
+    SoundManager::ConnectBoard(board->hooks);
+    board->hooks.playDropIn(*board, 0.85f);
+    board->hooks.playRampUp(*board, 1.2f);
+    ASSERT_EQ(Plays().size(), 2u);
+    EXPECT_EQ(Plays()[0].clip, "drop_1");
+    EXPECT_EQ(Plays()[0].pitch, 0.85f);
+    EXPECT_TRUE(Plays()[1].clip.starts_with("up_"));
+    EXPECT_EQ(Plays()[1].pitch, 1.2f);
+    EXPECT_EQ(Plays()[1].volume, 1.0f);
 }
 
 TEST(SoundClips, LoadedByFieldNameWithNumberedLists) {
