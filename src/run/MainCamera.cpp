@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "run/Board.h"
+#include "run/GameCharacter.h"
+#include "run/Ramp.h"
+#include "run/RampLane.h"
 
 using engine::Bounds;
 using engine::Quaternion;
@@ -33,6 +38,33 @@ float StepDepth(float current, float target, float step) {
     return Mathf::MoveTowards(current, target, gap >= 2.1f ? step * 2 : step);
 }
 }  // namespace
+
+bool MainCamera::ViewOf(const Board& board, RunView& v) {
+    const Ramp* ramp = board.ramp.get();
+    if (!ramp) return false;
+    v = RunView{};
+    v.waiting = board.waiting;
+    v.crashed = board.crashed;
+    v.highJump = board.highJump;
+    v.currentJumpHeight = board.currentJumpHeight;
+    v.activeLane = board.activeLane;
+    if (const RampLane* lane = ramp->GetLane(board.activeLane)) v.activeLaneDepth = lane->Depth();
+    if (const RampLane* lane = ramp->GetLane(0)) v.lane0Depth = lane->Depth();
+    Vector2 at(board.transform().position());
+    if (auto* box = ramp->GetClosestCameraBounds(at, board.activeLane)) v.cameraBox = box->bounds();
+    if (auto* box = ramp->GetClosestRampBounds(at, board.activeLane)) v.rampBox = box->bounds();
+    v.handPlant = board.handPlantRoutine && board.scene().IsRunning(board.handPlantRoutine);
+    if (board.model) {
+        v.modelDepth = board.model->transform().position().z;
+        v.boardSkeletonY = board.model->transform().position().y;
+    }
+    v.fallPoint = board.transform().position();
+    if (const GameCharacter* character = board.character ? board.character->GetComponent<GameCharacter>() : nullptr) {
+        if (character->target) v.fallPoint = character->target->transform().position();
+        if (character->boardSkeleton) v.boardSkeletonY = character->boardSkeleton->transform().position().y;
+    }
+    return true;
+}
 
 void MainCamera::Awake() {
     instance_ = this;

@@ -19,6 +19,8 @@
 #include "engine/gfx/Camera.h"
 #include "run/Tuning.h"
 
+class Board;
+
 class MainCamera : public engine::Component {
 public:
     // The values of the shared game-state enum the camera reacts to.
@@ -64,6 +66,11 @@ public:
     std::function<bool(RunView&)> readRun;     // false: no run to follow
 
     static MainCamera* Instance() { return instance_; }
+
+    // readRun for the board controller and its ramp: false without a ramp.
+    // The time since a hand plant ended is not tracked by the board yet and
+    // reads as long ago.
+    static bool ViewOf(const Board& board, RunView& view);
 
     void Awake() override;
     void OnDestroy() override;

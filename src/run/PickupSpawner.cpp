@@ -5,6 +5,10 @@
 
 #include "engine/assets/Templates.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "run/Board.h"
+#include "run/Ramp.h"
+#include "run/RampLane.h"
 
 using engine::GameObject;
 using engine::Vector2;
@@ -59,7 +63,34 @@ void PickupPool::ClearPickups() {
     }
 }
 
+// ---- PickupSite ----
+
+PickupSite PickupSite::Of(const Ramp& ramp, engine::Random& rng) {
+    engine::Ref<const Ramp> r(&ramp);
+    PickupSite site;
+    site.laneCount = ramp.laneCount();
+    site.randomSpawnPos = [r, &rng] { return r ? r->GetRandomSpawnPos(rng) : Vector2(); };
+    site.furthestSpawnPos = [r](Vector3 player) { return r ? r->GetFurthestSpawnPos(player) : Vector2(); };
+    site.laneDepth = [r](int lane) {
+        const RampLane* l = r ? r->GetLane(lane) : nullptr;
+        return l ? l->Depth() : 0.0f;
+    };
+    return site;
+}
+
 // ---- PickupSpawner ----
+
+PickupSpawner::Result PickupSpawner::SpawnCoin(Board& board, float spawnDelay, PickupPool& pool,
+                                               engine::Random& rng) {
+    if (!board.ramp) return Result::NoSite;
+    Frame f;
+    f.now = engine::Time::time();
+    f.spawnDelay = spawnDelay;
+    f.activeLane = board.activeLane;
+    f.inAir = !board.onRamp;
+    f.body = board.BodyPosition();
+    return SpawnCoin(f, board.lastPickupAddedTime, PickupSite::Of(*board.ramp, rng), pool, rng);
+}
 
 int PickupSpawner::PickLane(int activeLane, int laneCount, engine::Random& rng) {
     // One fewer choice than lanes: the active lane's draw moves on to the next.

@@ -16,6 +16,9 @@
 #include "engine/core/Scene.h"
 #include "run/Pickup.h"
 
+class Board;
+class Ramp;
+
 class PickupPool {
 public:
     static constexpr int pickupCount = 10;
@@ -49,6 +52,10 @@ struct PickupSite {
     std::function<engine::Vector2(engine::Vector3 player)> furthestSpawnPos;
     std::function<float(int lane)> laneDepth;
     int laneCount = 1;
+
+    // The queries of a ramp, drawing spawn positions from rng (the ramp must
+    // outlive the site).
+    static PickupSite Of(const Ramp& ramp, engine::Random& rng = engine::Random::Global());
 };
 
 class PickupSpawner {
@@ -72,6 +79,10 @@ public:
     // One frame of coin spawning (in a run, neither crashed nor waiting).
     static Result SpawnCoin(const Frame& frame, float& lastPickupAddedTime, const PickupSite& site, PickupPool& pool,
                             engine::Random& rng);
+    // The same for the board controller's frame: its clock, lane, ramp and
+    // body (in the air when not on the ramp). Nothing without a ramp.
+    static Result SpawnCoin(Board& board, float spawnDelay, PickupPool& pool,
+                            engine::Random& rng = engine::Random::Global());
     // Lane for a coin: any but the active one (the only one with one lane).
     static int PickLane(int activeLane, int laneCount, engine::Random& rng);
 

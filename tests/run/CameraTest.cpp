@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "BoardFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Camera.h"
 #include "run/MainCamera.h"
@@ -299,4 +300,35 @@ TEST_F(CameraTest, MenuFramesTheSkaterFromTheFrontAndOtherStatesLeaveTheCamera) 
     rig->target = skater;
     rig->Step(kSdt);
     EXPECT_NE(T().position(), before);
+}
+
+TEST(CameraBoardTest, TheBoardsViewGivesItsLaneBoxesAndDepthsAndDrivesTheRig) {
+    boardtest::Rig rig(3);
+    MainCamera::RunView v;
+    ASSERT_TRUE(MainCamera::ViewOf(*rig.board, v));
+    EXPECT_TRUE(v.waiting);
+    EXPECT_FALSE(v.crashed);
+    EXPECT_EQ(v.activeLane, 1);
+    EXPECT_NEAR(v.activeLaneDepth, 2.2f, 1e-5f);
+    EXPECT_NEAR(v.lane0Depth, 0.0f, 1e-5f);
+    ASSERT_TRUE(v.cameraBox && v.rampBox);
+    EXPECT_NEAR(v.cameraBox->min().x, -9, 1e-4f);
+    EXPECT_NEAR(v.cameraBox->max().y, 8, 1e-4f);
+    EXPECT_NEAR(v.rampBox->max().x, 6.3f, 1e-4f);
+
+    GameObject* o = rig.scene->CreateObject("camera");
+    o->AddComponent<Camera>();
+    auto* cam = o->AddComponent<MainCamera>();
+    cam->tuning = &rig.tuning;
+    cam->target = rig.board->gameObject();
+    cam->readGameState = [] { return MainCamera::kStateGame; };
+    const Board* board = rig.board;
+    cam->readRun = [board](MainCamera::RunView& view) { return MainCamera::ViewOf(*board, view); };
+    rig.Frames(30);
+    EXPECT_GT(cam->laneZPos, 1.5f);  // gliding toward the middle lane while waiting
+    EXPECT_GE(cam->cameraDistance, MainCamera::kMinDistance);
+    EXPECT_LE(cam->cameraDistance, MainCamera::kMaxDistance);
+
+    rig.board->ramp.reset();
+    EXPECT_FALSE(MainCamera::ViewOf(*rig.board, v));
 }

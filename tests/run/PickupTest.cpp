@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardFixture.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Random.h"
@@ -421,4 +422,47 @@ TEST_F(PickupTest, ShippedTemplatesGiveAGoldCoinAndAPinataOnThePickupLayer) {
     EXPECT_TRUE(p->model);
     EXPECT_EQ(p->speed, 3.0f);
     EXPECT_NEAR(p->amplitude, 0.1f, 1e-6f);
+}
+
+TEST(PickupBoardTest, ARidingBoardSpawnsCoinsInTheRampsBoxesOnOtherLanes) {
+    boardtest::Rig rig(3);
+    Templates::Register(kCoin, BuildCoin);
+    PickupPool pool;
+    pool.Create(*rig.scene, kCoin);
+    Random rng(99);
+    EXPECT_EQ(PickupSpawner::SpawnCoin(*rig.board, 0.5f, pool, rng), PickupSpawner::Result::Waiting);
+    rig.DropIn();
+    // The skater may change lane on the way: each coin is checked against
+    // the lane ridden when it appeared.
+    int spawned = 0;
+    for (int i = 0; i < 240; ++i) {
+        std::vector<bool> before;
+        for (auto& p : pool.pickups()) before.push_back(p->active);
+        int lane = rig.board->activeLane;
+        if (PickupSpawner::SpawnCoin(*rig.board, 0.5f, pool, rng) == PickupSpawner::Result::Spawned) {
+            ++spawned;
+            for (size_t k = 0; k < before.size(); ++k) {
+                Pickup* p = pool.pickups()[k].get();
+                if (before[k] || !p->active) continue;
+                EXPECT_NE(p->lane, lane);
+                Vector3 at = p->transform().position();
+                EXPECT_GE(at.x, -3.0f);
+                EXPECT_LE(at.x, 3.0f);
+                EXPECT_GE(at.y, 3.0f);
+                EXPECT_LE(at.y, 6.0f);
+                EXPECT_NEAR(at.z, 2.2f * p->lane, 1e-5f);
+            }
+        }
+        rig.Frames(1);
+    }
+    EXPECT_GE(spawned, 5);
+
+    // The site of the ramp alone.
+    PickupSite site = PickupSite::Of(*rig.ramp, rng);
+    EXPECT_EQ(site.laneCount, 3);
+    EXPECT_NEAR(site.laneDepth(2), 4.4f, 1e-5f);
+    EXPECT_EQ(site.laneDepth(7), 0.0f);
+    Vector2 far = site.furthestSpawnPos({-6, 2.5f, 0});
+    EXPECT_NEAR(far.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(far.y, 4.5f, 1e-5f);
 }
