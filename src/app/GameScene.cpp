@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "app/Driver.h"
 #include "app/InputCommands.h"
+#include "app/UiCommands.h"
 #include "core/MainThreadDispatcher.h"
 #include "engine/anim/AnimAssets.h"
 #include "engine/assets/Assets.h"
@@ -12,8 +13,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/Layers.h"
 #include "engine/input/Input.h"
+#include "engine/locale/Localization.h"
 #include "engine/physics3d/Physics3DTemplates.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameDump.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
@@ -93,7 +96,8 @@ GameState* AddGameController(engine::Scene& scene) {
 
 void AddGameBranches(Driver& driver, GameState* game) {
     engine::Ref<GameState> ref(game);
-    driver.AddBranch("state", [] { return JsonValue(std::string(GameStateName(GameState::currentGameState))); });
+    driver.AddBranch("state",
+                     [] { return JsonValue(std::string(GameStateName(GameState::currentGameState))); });
     driver.AddBranch("previousState",
                      [] { return JsonValue(std::string(GameStateName(GameState::previousGameState))); });
     driver.AddBranch("profile", [ref] { return ref ? game::DumpProfile(*ref) : JsonValue(); });
@@ -108,7 +112,7 @@ void AddGameBranches(Driver& driver, GameState* game) {
             o.Set("delayStart", JsonValue(g->delayStart));
             o.Set("countryLookupRunning", JsonValue(g->countryLookupRunning()));
             o.Set("startSequenceDone", JsonValue(g->startSequenceDone));
-            o.Set("musicVolume", JsonValue(static_cast<double>(g->musicVolume)));
+            o.Set("musicVolume", game::Number(g->musicVolume));
             o.Set("musicPlaying", JsonValue(g->bgMusic && g->bgMusic->isPlaying()));
             if (g->gameUI) {
                 o.Set("loadingScreen", JsonValue(g->gameUI->LoadingScreenShown()));
@@ -124,6 +128,9 @@ void AddGameBranches(Driver& driver, GameState* game) {
 void BuildGameScene(engine::Scene& scene, Driver* driver) {
     RegisterTemplateTypes();
     engine::AnimAssets::SetRoot(engine::Assets::Root());
+    engine::Localization::LoadFolder(engine::Assets::Root() + "/Localization");
+    engine::Input::Attach(scene);
+    engine::UiSystem::Instance().Attach(scene);
     {
         engine::AudioOptions options;
         options.headless = engine::Application::isHeadless();
@@ -139,6 +146,7 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
 
     if (driver) {
         AddInputCommands(*driver);
+        AddUiCommands(*driver);
         AddGameBranches(*driver, game);
         driver->AddBranch("input", [] {
             JsonObject o;
