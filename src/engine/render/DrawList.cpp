@@ -41,15 +41,39 @@ void BuildParticleQuads(const ParticleEmitter& e, Vector3 right, Vector3 up, Mes
     m.MarkChanged();
 }
 
+struct DrawListBuilder::Sources {
+    std::vector<MeshRenderer*> meshes;
+    std::vector<RibbonRenderer*> ribbons;
+    std::vector<ParticleEmitter*> emitters;
+};
+
 const std::vector<DrawItem>& DrawListBuilder::Build(const Scene& scene, const Camera& camera) {
+    Sources src{scene.FindObjectsOfType<MeshRenderer>(), scene.FindObjectsOfType<RibbonRenderer>(),
+                scene.FindObjectsOfType<ParticleEmitter>()};
+    return Collect(src, camera.transform().position(), camera.transform().rotation(), camera.cullingMask);
+}
+
+const std::vector<DrawItem>& DrawListBuilder::BuildSubtree(const GameObject& root, Vector3 eye,
+                                                           Quaternion rotation) {
+    Sources src;
+    root.GetComponentsInChildren(src.meshes);
+    root.GetComponentsInChildren(src.ribbons);
+    root.GetComponentsInChildren(src.emitters);
+    return Collect(src, eye, rotation, 0xFFFFFFFFu);
+}
+
+const std::vector<DrawItem>& DrawListBuilder::Collect(const Sources& src, Vector3 camPos, Quaternion camRot,
+                                                      uint32_t mask) {
     ++frame_;
     items_.clear();
-    const Transform& ct = camera.transform();
-    Vector3 camPos = ct.position(), camFwd = ct.forward();
+    Vector3 camFwd = camRot * Vector3::forward();
     auto depthOf = [&](Vector3 p) { return Vector3::Dot(p - camPos, camFwd); };
+    auto culled = [&](const Component* c) {
+        int layer = c->gameObject()->layer();
+        return layer < 0 || layer >= 32 || !((mask >> layer) & 1u);
+    };
 
-    auto culled = [&](const Component* c) { return !camera.DrawsLayer(c->gameObject()->layer()); };
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
+    for (MeshRenderer* r : src.meshes) {
         if (!r->visible() || r->mesh->indices.empty() || culled(r)) continue;
         const Transform& t = r->transform();
         DrawItem item;
@@ -60,7 +84,7 @@ const std::vector<DrawItem>& DrawListBuilder::Build(const Scene& scene, const Ca
         item.depth = depthOf(r->worldBounds().center);
         items_.push_back(item);
     }
-    for (RibbonRenderer* r : scene.FindObjectsOfType<RibbonRenderer>()) {
+    for (RibbonRenderer* r : src.ribbons) {
         if (!r->isActiveAndEnabled() || !r->material || r->mesh()->indices.empty() || culled(r)) continue;
         DrawItem item;
         item.mesh = r->mesh().get();
@@ -69,8 +93,8 @@ const std::vector<DrawItem>& DrawListBuilder::Build(const Scene& scene, const Ca
         item.depth = depthOf(r->mesh()->bounds().center);
         items_.push_back(item);
     }
-    Vector3 right = ct.right(), up = ct.up();
-    for (ParticleEmitter* e : scene.FindObjectsOfType<ParticleEmitter>()) {
+    Vector3 right = camRot * Vector3::right(), up = camRot * Vector3::up();
+    for (ParticleEmitter* e : src.emitters) {
         if (!e->isActiveAndEnabled() || !e->material || e->particleCount() == 0 || culled(e)) continue;
         auto& pm = particleMeshes_[e];
         if (!pm.mesh) {

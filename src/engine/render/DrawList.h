@@ -14,8 +14,11 @@
 
 namespace engine {
 
-class Scene;
+class GameObject;
+class MeshRenderer;
 class ParticleEmitter;
+class RibbonRenderer;
+class Scene;
 
 struct DrawItem {
     const Mesh* mesh = nullptr;
@@ -36,9 +39,15 @@ class DrawListBuilder {
 public:
     // Collects and sorts the items of `scene` as seen from `camera`.
     const std::vector<DrawItem>& Build(const Scene& scene, const Camera& camera);
+    // The items of one hierarchy (active parts only, any layer) seen from a
+    // viewpoint: a UI screen's 3D view.
+    const std::vector<DrawItem>& BuildSubtree(const GameObject& root, Vector3 eye, Quaternion rotation);
     const std::vector<DrawItem>& items() const { return items_; }
 
 private:
+    struct Sources;
+    const std::vector<DrawItem>& Collect(const Sources& sources, Vector3 eye, Quaternion rotation,
+                                         uint32_t cullingMask);
     struct ParticleMesh {
         MeshPtr mesh;
         uint64_t lastFrame = 0;

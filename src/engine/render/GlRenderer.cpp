@@ -217,31 +217,55 @@ void GlRenderer::BeginFrame() {
     stats_ = {};
 }
 
+ViewSetup ViewSetup::FromCamera(const Camera& camera, int screenWidth, int screenHeight) {
+    ViewSetup v;
+    v.view = camera.worldToCameraMatrix();
+    v.projection = camera.projectionMatrix();
+    v.eye = camera.transform().position();
+    v.target = camera.targetTexture;
+    if (v.target) {
+        v.width = camera.pixelWidth();
+        v.height = camera.pixelHeight();
+    } else {
+        const Rect& r = camera.rect;
+        v.x = static_cast<int>(std::lround(screenWidth * Mathf::Clamp01(r.x)));
+        v.y = static_cast<int>(std::lround(screenHeight * Mathf::Clamp01(r.y)));
+        v.width =
+            std::min(screenWidth - v.x, static_cast<int>(std::lround(screenWidth * Mathf::Clamp01(r.width))));
+        v.height = std::min(screenHeight - v.y,
+                            static_cast<int>(std::lround(screenHeight * Mathf::Clamp01(r.height))));
+    }
+    v.background = camera.backgroundColor;
+    if (!v.target) v.background.a = 1;
+    v.clearColor = camera.clearColor;
+    if (const Light* light = Light::main()) {
+        v.lightDirection = light->direction();
+        Color c = light->color;
+        v.lightColor = Color(c.r * light->intensity, c.g * light->intensity, c.b * light->intensity, 1);
+        v.ambient = light->ambient;
+    }
+    return v;
+}
+
 void GlRenderer::Draw(const std::vector<DrawItem>& items, const Camera& camera, int screenWidth,
                       int screenHeight) {
-    int x = 0, y = 0, w = screenWidth, h = screenHeight;
-    if (camera.targetTexture) {
-        if (!BindTarget(camera.targetTexture)) return;
-        w = camera.pixelWidth();
-        h = camera.pixelHeight();
+    Draw(items, ViewSetup::FromCamera(camera, screenWidth, screenHeight));
+}
+
+void GlRenderer::Draw(const std::vector<DrawItem>& items, const ViewSetup& v) {
+    if (v.width <= 0 || v.height <= 0) return;
+    if (v.target) {
+        if (!BindTarget(v.target)) return;
     } else {
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-        const Rect& r = camera.rect;
-        x = static_cast<int>(std::lround(screenWidth * Mathf::Clamp01(r.x)));
-        y = static_cast<int>(std::lround(screenHeight * Mathf::Clamp01(r.y)));
-        w = std::min(screenWidth - x, static_cast<int>(std::lround(screenWidth * Mathf::Clamp01(r.width))));
-        h = std::min(screenHeight - y,
-                     static_cast<int>(std::lround(screenHeight * Mathf::Clamp01(r.height))));
-        if (w <= 0 || h <= 0) return;
     }
-    gl::Viewport(x, y, w, h);
+    gl::Viewport(v.x, v.y, v.width, v.height);
     // The scissor keeps a part-screen camera's clear inside its own area.
     gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(x, y, w, h);
-    Color bg = camera.backgroundColor;
-    gl::ClearColor(bg.r, bg.g, bg.b, camera.targetTexture ? bg.a : 1.0f);
+    gl::Scissor(v.x, v.y, v.width, v.height);
+    gl::ClearColor(v.background.r, v.background.g, v.background.b, v.background.a);
     gl::DepthMask(GL_TRUE);
-    gl::Clear(camera.clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    gl::Clear(v.clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     gl::Disable(GL_SCISSOR_TEST);
     if (!program_) return;
 
@@ -250,23 +274,13 @@ void GlRenderer::Draw(const std::vector<DrawItem>& items, const Camera& camera, 
     gl::FrontFace(GL_CW);  // our builders wind outward faces clockwise as seen on screen
     gl::CullFace(GL_BACK);
     gl::UseProgram(program_);
-    Matrix4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    Matrix4 viewProj = v.projection * v.view;
     gl::UniformMatrix4fv(loc_.viewProj, 1, GL_FALSE, viewProj.m.data());
-    Vector3 cp = camera.transform().position();
-    gl::Uniform3f(loc_.cameraPos, cp.x, cp.y, cp.z);
-    Vector3 ld(0.3f, -0.8f, 0.5f);
-    Color lc = Color::white(), amb(0.35f, 0.37f, 0.42f, 1);
-    float intensity = 1;
-    if (const Light* light = Light::main()) {
-        ld = light->direction();
-        lc = light->color;
-        amb = light->ambient;
-        intensity = light->intensity;
-    }
-    ld = ld.normalized();
+    gl::Uniform3f(loc_.cameraPos, v.eye.x, v.eye.y, v.eye.z);
+    Vector3 ld = v.lightDirection.normalized();
     gl::Uniform3f(loc_.lightDir, ld.x, ld.y, ld.z);
-    gl::Uniform3f(loc_.lightColor, lc.r * intensity, lc.g * intensity, lc.b * intensity);
-    gl::Uniform3f(loc_.ambient, amb.r, amb.g, amb.b);
+    gl::Uniform3f(loc_.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+    gl::Uniform3f(loc_.ambient, v.ambient.r, v.ambient.g, v.ambient.b);
     gl::Uniform1i(loc_.texture, 0);
     gl::ActiveTexture(GL_TEXTURE0);
 

@@ -19,6 +19,23 @@ struct RenderStats {
     int triangles = 0;
 };
 
+// Everything a pass needs to know about where it looks from and draws into.
+struct ViewSetup {
+    Matrix4 view;  // world to GL view space (looking down -z)
+    Matrix4 projection;
+    Vector3 eye;              // for the rim light
+    RenderTexturePtr target;  // null: the screen, at the viewport below
+    int x = 0, y = 0, width = 1, height = 1;
+    Color background = Color::black();
+    bool clearColor = true;
+    Vector3 lightDirection{0.3f, -0.8f, 0.5f};
+    Color lightColor = Color::white();  // colour x intensity
+    Color ambient{0.35f, 0.37f, 0.42f, 1};
+
+    // A scene camera's view onto a screen of the given size, lit by Light::main().
+    static ViewSetup FromCamera(const Camera& camera, int screenWidth, int screenHeight);
+};
+
 class GlRenderer {
 public:
     GlRenderer() = default;
@@ -33,6 +50,7 @@ public:
     // Clears the camera's area (its target texture, or its rect of a screen of
     // the given size) and draws the items into it.
     void Draw(const std::vector<DrawItem>& items, const Camera& camera, int screenWidth, int screenHeight);
+    void Draw(const std::vector<DrawItem>& items, const ViewSetup& view);
     // Frees GPU copies of meshes and targets no longer in use.
     void EndFrame();
     const RenderStats& stats() const { return stats_; }

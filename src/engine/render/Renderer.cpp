@@ -84,6 +84,10 @@ void Renderer::SetLastStats(const RenderStats& stats) {
     S().stats = stats;
 }
 
+GlRenderer* Renderer::ActiveRenderer() {
+    return S().active;
+}
+
 void Renderer::SetActive(GlRenderer* renderer) {
     S().active = renderer;
 }

@@ -38,6 +38,7 @@ public:
     static Texture LoadTexture(const std::string& resourcePath);
     // The window's renderer while it runs (null otherwise).
     static void SetActive(GlRenderer* renderer);
+    static GlRenderer* ActiveRenderer();
 
     // For the window loop.
     static void RunOverlays();

@@ -14,7 +14,10 @@
 #include "engine/gfx/RenderTexture.h"
 #include "engine/input/Input.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiBridge.h"
 #include "engine/render/WindowApp.h"
+#include "engine/ui/ModelView.h"
+#include "engine/ui/UiSystem.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -111,6 +114,49 @@ TEST(WindowRun, DrawsTheSceneAndWritesTheScreenshot) {
     unsigned char* veiled = at(300, 5);  // background under half white
     EXPECT_NEAR(veiled[0], 128, 12);
     EXPECT_GT(veiled[2], 240);
+    stbi_image_free(px);
+    std::remove(path.c_str());
+}
+
+TEST(WindowRun, UiModelViewDrawsItsHierarchyOverTheScene) {
+    if (!DisplayAvailable(true)) GTEST_SKIP() << "no display and no offscreen driver";
+    Scene scene;
+    auto* cam = scene.CreateObject("cam")->AddComponent<Camera>();
+    cam->backgroundColor = Color(0, 0, 1, 1);
+    cam->cullingMask = ~(1u << 9);  // the model lives on a layer of its own
+    auto green = std::make_shared<Material>(Color::green());
+    green->unlit = true;
+    GameObject* model = scene.CreateObject("model");
+    model->setLayer(9);
+    model->AddComponent<MeshRenderer>(MeshBuilder::Box({2, 2, 2}), green);
+
+    UiSystem ui;
+    Widget& screen = ui.CreateScreen("Skater", UiLayer::Screens);
+    auto& view = screen.Add<ModelView>("Carousel");
+    view.Stretch();
+    view.SetRoot(model);
+    view.camera.position = {0, 0, -5};
+    int overlay = ConnectUi(ui);
+
+    std::string path = (std::filesystem::temp_directory_path() / "skate_window_modelview.png").string();
+    WindowOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.vsync = false;
+    o.fonts.commonChinese = false;
+    o.screenshotPath = path;
+    o.screenshotFrame = 2;
+    ASSERT_EQ(RunWindow(scene, o), 0);
+    Renderer::RemoveOverlay(overlay);
+
+    int w = 0, h = 0, comp = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &comp, 3);
+    ASSERT_NE(px, nullptr);
+    auto at = [&](int x, int y) { return px + (static_cast<size_t>(y) * w + x) * 3; };
+    EXPECT_GT(at(160, 90)[1], 240);  // the model, drawn by the view
+    EXPECT_LT(at(160, 90)[2], 20);
+    EXPECT_GT(at(5, 5)[2], 240);  // the scene shows through the view's clear background
+    EXPECT_LT(at(5, 5)[1], 20);
     stbi_image_free(px);
     std::remove(path.c_str());
 }
