@@ -13,12 +13,6 @@ using Vantor::Core::JsonValue;
 
 namespace game {
 namespace {
-// A float by its own shortest digits, so 0.55f dumps as 0.55.
-JsonValue Number(float v) {
-    std::string text;
-    engine::AppendRoundTrip(v, text);
-    return JsonValue(std::strtod(text.c_str(), nullptr));
-}
 JsonValue Number(int v) {
     return JsonValue(v);
 }
@@ -38,6 +32,12 @@ JsonValue Unlocked(const List& items) {
     return JsonValue(std::move(out));
 }
 }  // namespace
+
+JsonValue Number(float v) {
+    std::string text;
+    engine::AppendRoundTrip(v, text);
+    return JsonValue(std::strtod(text.c_str(), nullptr));
+}
 
 JsonValue DumpProfile(const GameState& gs) {
     JsonObject o;

@@ -11,6 +11,9 @@ namespace game {
 // unlocks; time stamps as "yyyy-MM-dd HH:mm:ss" UTC.
 Vantor::Core::JsonValue DumpProfile(const GameState& gs);
 Vantor::Core::JsonValue DumpWallet(const GameState& gs);
+// A float by its own shortest digits, so 0.55f dumps as 0.55.
+Vantor::Core::JsonValue Number(float v);
+
 // Every tuning key with its value.
 Vantor::Core::JsonValue DumpTuning(const GameState& gs);
 
