@@ -23,6 +23,11 @@ public:
     // which has nothing to do there).
     std::function<void()> handPlantFinished;
 
+    // References left unset are looked up below the model by the skeleton's
+    // names: target "Hips", board and boardSkeleton "Board", characterBase the
+    // first skinned mesh.
+    void Awake() override;
+
     // The body material's "_RimColor" becomes rimColor when on, black when off.
     void SetRimLight(bool on);
     void HandPlantFinished();

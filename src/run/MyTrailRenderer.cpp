@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics2d/Physics2D.h"
 #include "run/Board.h"
@@ -62,6 +63,8 @@ void MyTrailRenderer::Step(double now, bool riding, uint32_t collisionMask, uint
 }
 
 void MyTrailRenderer::LateUpdate() {
+    // One board controller per scene: a trail or wheels left unwired find it.
+    if (!board) board = scene().FindObjectOfType<Board>();
     Board* b = board.get();
     bool riding = b && !b->crashed && !b->waiting;
     Step(engine::Time::state().time, riding, b ? b->collisionMask : 0, b ? b->rampMask : 0);

@@ -22,7 +22,8 @@ public:
     float minDistance = 0.1f;
     engine::Color startColor = engine::Color::white();
     engine::Color endColor = engine::Color::white().WithAlpha(0);
-    // Whose state and masks decide where the trail grows; set by the rig.
+    // Whose state and masks decide where the trail grows; set by the rig,
+    // unset: the scene's board controller.
     engine::Ref<Board> board;
 
     // Newest first.

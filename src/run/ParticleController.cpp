@@ -1,6 +1,7 @@
 #include "run/ParticleController.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "run/Board.h"
 #include "run/MyTrailRenderer.h"
 
@@ -21,6 +22,8 @@ void ParticleController::Step(bool riding, uint32_t collisionMask, uint32_t ramp
 }
 
 void ParticleController::LateUpdate() {
+    // One board controller per scene: a trail or wheels left unwired find it.
+    if (!board) board = scene().FindObjectOfType<Board>();
     Board* b = board.get();
     bool riding = b && !b->crashed && !b->waiting;
     Step(riding, b ? b->collisionMask : 0, b ? b->rampMask : 0);

@@ -9,7 +9,7 @@ class Board;
 class ParticleController : public engine::Component {
 public:
     engine::Ref<engine::ParticleEmitter> particles;
-    engine::Ref<Board> board;  // set by the rig
+    engine::Ref<Board> board;  // set by the rig; unset: the scene's board controller
 
     // The emitter's own `lifetime` field hides Alive::lifetime(), so a plain
     // Ref cannot be made from an emitter pointer; this does it.

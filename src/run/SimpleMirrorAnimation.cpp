@@ -15,12 +15,13 @@ engine::Quaternion SimpleMirrorAnimation::Mirrored(engine::Quaternion q) const {
 }
 
 const char* SimpleMirrorAnimation::BoneName(int bone) {
+    // The names the skater's skeleton and clips use.
     static const char* const kNames[kBoneCount] = {
-        "Head",          "Neck",         "Spine",        "Spine1",       "Spine2",
-        "Hips",          "LeftShoulder", "LeftArm",      "LeftForeArm",  "LeftHand",
-        "LeftUpLeg",     "LeftLeg",      "LeftFoot",     "LeftToeBase",  "LeftToe_End",
-        "RightShoulder", "RightArm",     "RightForeArm", "RightHand",    "RightUpLeg",
-        "RightLeg",      "RightFoot",    "RightToeBase", "RightToe_End", "Board",
+        "Head",          "Neck",         "Spine",        "Spine1",      "Spine2",
+        "Hips",          "LeftShoulder", "LeftArm",      "LeftForeArm", "LeftHand",
+        "LeftThigh",     "LeftShin",     "LeftFoot",     "LeftToe",     "LeftToeEnd",
+        "RightShoulder", "RightArm",     "RightForeArm", "RightHand",   "RightThigh",
+        "RightShin",     "RightFoot",    "RightToe",     "RightToeEnd", "Board",
     };
     return bone >= 0 && bone < kBoneCount ? kNames[bone] : "";
 }

@@ -17,6 +17,7 @@
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/ui/Button.h"
 #include "run/Blink.h"
+#include "run/Board.h"
 #include "run/CameraFacingBillboard.h"
 #include "run/Equipmentizer.h"
 #include "run/GameCharacter.h"
@@ -88,6 +89,23 @@ TEST(GameCharacterTest, RimLightColoursOnlyThisSkatersBody) {
     EXPECT_EQ(finished, 1);
 }
 
+TEST(GameCharacterTest, UnsetHooksAreFoundBySkeletonNames) {
+    Scene scene;
+    GameObject* root = scene.CreateObject("Skater");
+    root->SetActive(false);  // as a template builds it: awake once the children are in place
+    GameObject* hips = scene.CreateObject("Hips", root);
+    GameObject* board = scene.CreateObject("Board", hips);
+    auto* body = scene.CreateObject("Body", root)->AddComponent<SkinnedMeshRenderer>();
+    GameObject* ownTarget = scene.CreateObject("Head", hips);
+    auto* skater = root->AddComponent<GameCharacter>();
+    skater->target = ownTarget;
+    root->SetActive(true);
+    EXPECT_EQ(skater->target.get(), ownTarget);  // set ones are kept
+    EXPECT_EQ(skater->board.get(), board);
+    EXPECT_EQ(skater->boardSkeleton.get(), board);
+    EXPECT_EQ(skater->characterBase.get(), body);
+}
+
 TEST_F(RampScene, TrailGrowsOverTheRampOnlyAndFadesInTheAir) {
     GameObject* board = scene.CreateObject("Board");
     auto* trail = board->AddComponent<MyTrailRenderer>();
@@ -150,6 +168,36 @@ TEST_F(RampScene, TrailGrowsOverTheRampOnlyAndFadesInTheAir) {
 
     trail->Reset();
     EXPECT_TRUE(trail->sections().empty());
+}
+
+TEST_F(RampScene, TrailAndWheelsFollowTheBoardControllersState) {
+    auto* controller = scene.CreateObject("Skater")->AddComponent<Board>();
+    controller->SetEnabled(false);  // only its state is read here
+    controller->collisionMask = kCollision;
+    controller->rampMask = kRampMask;
+    GameObject* boardObj = scene.CreateObject("BoardHelper");
+    auto* trail = boardObj->AddComponent<MyTrailRenderer>();
+    auto* emitter = boardObj->AddComponent<ParticleEmitter>();
+    auto* wheels = boardObj->AddComponent<ParticleController>();
+    wheels->SetParticles(emitter);
+    boardObj->transform().setRotation(Quaternion::Euler(-90, 0, 0));  // forward +y for the wheels' ray
+    auto rideTo = [&](float x) {
+        boardObj->transform().setPosition({x, 0.3f, 0});
+        scene.Frame(1.0 / 60);
+    };
+    rideTo(0);  // waiting at the lane start
+    rideTo(1);
+    EXPECT_TRUE(trail->sections().empty());
+    EXPECT_FALSE(emitter->isPlaying());
+    controller->waiting = false;
+    rideTo(2);
+    rideTo(3);
+    EXPECT_EQ(trail->sections().size(), 2u);
+    EXPECT_TRUE(emitter->isPlaying());
+    EXPECT_EQ(trail->board.get(), controller);  // found without wiring
+    controller->crashed = true;
+    rideTo(4);
+    EXPECT_EQ(trail->sections().size(), 2u);
 }
 
 TEST_F(RampScene, TrailWithoutABoardOnlyShrinks) {
