@@ -36,6 +36,15 @@ void PickupPool::Create(engine::Scene& scene, std::string_view templateName) {
     }
 }
 
+void PickupPool::Adopt(const std::vector<engine::Ref<GameObject>>& objects) {
+    for (auto& slot : pickups_) slot.reset();
+    size_t next = 0;
+    for (auto& obj : objects) {
+        if (next == pickups_.size()) break;
+        if (Pickup* p = obj ? obj->GetComponent<Pickup>() : nullptr) pickups_[next++] = p;
+    }
+}
+
 Pickup* PickupPool::AddPickup(Vector3 position, int lane) {
     for (auto& slot : pickups_) {
         Pickup* p = slot.get();

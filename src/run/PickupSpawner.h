@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -28,6 +29,8 @@ public:
     // Makes the container and the coins from the template, all inactive.
     // Coins the template cannot give are left out (and logged).
     void Create(engine::Scene& scene, std::string_view templateName = kTemplate);
+    // Takes over coin objects made elsewhere (the first ten with a Pickup).
+    void Adopt(const std::vector<engine::Ref<engine::GameObject>>& objects);
 
     // The first coin whose object is inactive goes to position on lane; none
     // when all ten are out. Returns the coin placed, or null.

@@ -167,6 +167,16 @@ TEST_F(PickupTest, PoolHandsOutInactiveCoinsAndCountsActiveFlags) {
     pool.ClearPickups();
     EXPECT_EQ(pool.GetActivePickupCount(), 0);
     EXPECT_EQ(LiveObjects(), 0);
+
+    // Coins made by the game controller work the same once adopted.
+    std::vector<Ref<GameObject>> made;
+    for (auto& p : pool.pickups()) made.emplace_back(p->gameObject());
+    made.insert(made.begin(), Ref<GameObject>(scene.CreateObject("not a coin")));
+    PickupPool adopted;
+    adopted.Adopt(made);
+    EXPECT_EQ(adopted.pickups()[0].get(), pool.pickups()[0].get());
+    EXPECT_EQ(adopted.AddPickup({0, 0, 0}, 1), pool.pickups()[0].get());
+    EXPECT_EQ(adopted.GetActivePickupCount(), 1);
 }
 
 TEST_F(PickupTest, SpawnWaitsForTheDelayAndStopsAtNineLive) {
