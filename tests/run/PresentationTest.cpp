@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/SkinnedMeshRenderer.h"
+#include "engine/input/Input.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "engine/ui/Button.h"
 #include "run/Blink.h"
@@ -25,6 +26,7 @@
 #include "run/ParticleController.h"
 #include "run/RandomState.h"
 #include "run/SimpleMirrorAnimation.h"
+#include "run/SkinnedMeshUpdater.h"
 #include "run/StateTransition.h"
 
 using namespace engine;
@@ -441,4 +443,37 @@ TEST(EquipmentizerTest, RebindsBonesByNameUpToTheFirstUnknownOne) {
     EXPECT_TRUE(log.Contains("myRenderer.bones.Length:4"));
     EXPECT_TRUE(log.Contains("\"Tail\""));
     EXPECT_EQ(eq->Rebind(), 2);
+}
+
+TEST(SkinnedMeshUpdaterTest, SpaceCopiesTheOriginalsMeshAndBindsItsBonesHere) {
+    Scene scene;
+    Input::Reset();
+    Input::Attach(scene);
+    GameObject* src = scene.CreateObject("Original");
+    auto* original = src->AddComponent<SkinnedMeshRenderer>();
+    original->sharedMesh = std::make_shared<Mesh>();
+    for (const char* n : {"Hips", "Head"}) original->bones.emplace_back(scene.CreateObject(n, src));
+
+    GameObject* rig = scene.CreateObject("Rig");
+    GameObject* hips = scene.CreateObject("Hips", rig);
+    GameObject* head = scene.CreateObject("Head", hips);
+    auto* copy = scene.CreateObject("Body", rig)->AddComponent<SkinnedMeshRenderer>();
+    auto* updater = rig->AddComponent<SkinnedMeshUpdater>();
+    updater->original = original;
+
+    scene.Frame(1.0 / 60);
+    EXPECT_EQ(copy->sharedMesh, nullptr);  // nothing until Space
+    Input::InjectKey(KeyCode::Space, true);
+    scene.Frame(1.0 / 60);
+    EXPECT_EQ(copy->sharedMesh, original->sharedMesh);
+    ASSERT_EQ(copy->bones.size(), 2u);
+    EXPECT_EQ(copy->bones[0].get(), hips);
+    EXPECT_EQ(copy->bones[1].get(), head);
+
+    scene.DestroyImmediate(head);
+    LogCapture log;
+    EXPECT_FALSE(updater->UpdateMeshRenderer());
+    EXPECT_TRUE(log.Contains("\"Head\""));
+    Input::Detach();
+    Input::Reset();
 }
