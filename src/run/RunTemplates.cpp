@@ -14,6 +14,7 @@
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/ParticleEmitter.h"
 #include "engine/gfx/RibbonRenderer.h"
+#include "run/GameCharacter.h"
 #include "run/RunLayers.h"
 
 using engine::Color;
@@ -138,6 +139,11 @@ void RegisterComponents() {
                                                  ColorOf(p, "endColor", Color::white().WithAlpha(0)));
         e->playOnAwake = Flag(p, "playOnAwake", false);
         return e;
+    });
+    Templates::RegisterComponent("GameCharacter", [](GameObject* obj, const JsonValue& p) -> Component* {
+        auto* c = obj->AddComponent<GameCharacter>();
+        c->rimColor = ColorOf(p, "rimColor", c->rimColor);
+        return c;
     });
     Templates::RegisterComponent("Light", [](GameObject* obj, const JsonValue& p) -> Component* {
         auto* l = obj->AddComponent<engine::Light>();

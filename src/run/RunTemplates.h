@@ -1,6 +1,7 @@
 #pragma once
 // The component types the run's object templates name ("MeshRenderer",
-// "AudioSource", "Animator", "RibbonRenderer", "ParticleEmitter", "Light"),
+// "AudioSource", "Animator", "RibbonRenderer", "ParticleEmitter", "Light",
+// "GameCharacter"),
 // and the run's layer names. The app calls this once before any template is
 // instantiated; calling it again registers the same makers again.
 //
@@ -17,5 +18,6 @@
 //   ParticleEmitter: "rate", "lifetime", "speed", "size", "spread", "gravity",
 //                   "startColor", "endColor", "playOnAwake"
 //   Light:          "color", "intensity", "ambient"
+//   GameCharacter:  "rimColor"
 // Colours are "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] in 0..1.
 void RegisterRunTemplateTypes();
