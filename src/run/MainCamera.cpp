@@ -19,11 +19,17 @@ namespace Mathf = engine::Mathf;
 MainCamera* MainCamera::instance_ = nullptr;
 
 namespace {
-bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // The share covered this frame for a per-1/60 s share k.
-float Ease(float sdt, float k) { return sdt * 60.0f * k; }
+float Ease(float sdt, float k) {
+    return sdt * 60.0f * k;
+}
 
 Vector2 ClosestPoint2D(const Bounds& box, Vector2 p) {
     Vector3 mn = box.min(), mx = box.max();
@@ -59,7 +65,8 @@ bool MainCamera::ViewOf(const Board& board, RunView& v) {
         v.boardSkeletonY = board.model->transform().position().y;
     }
     v.fallPoint = board.transform().position();
-    if (const GameCharacter* character = board.character ? board.character->GetComponent<GameCharacter>() : nullptr) {
+    if (const GameCharacter* character =
+            board.character ? board.character->GetComponent<GameCharacter>() : nullptr) {
         if (character->target) v.fallPoint = character->target->transform().position();
         if (character->boardSkeleton) v.boardSkeletonY = character->boardSkeleton->transform().position().y;
     }
@@ -79,20 +86,26 @@ void MainCamera::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-void MainCamera::LateUpdate() { Step(engine::Time::smoothDeltaTime()); }
+void MainCamera::LateUpdate() {
+    Step(engine::Time::smoothDeltaTime());
+}
 
 const TuningParameters& MainCamera::Tune() const {
     static const TuningParameters defaults;
     return tuning ? *tuning : defaults;
 }
 
-float MainCamera::Fov() const { return camera ? camera->fieldOfView : 60.0f; }
+float MainCamera::Fov() const {
+    return camera ? camera->fieldOfView : 60.0f;
+}
 
 void MainCamera::SetFov(float fov) {
     if (camera) camera->fieldOfView = fov;
 }
 
-Vector3 MainCamera::SkaterPosition() const { return target ? target->transform().position() : Vector3(); }
+Vector3 MainCamera::SkaterPosition() const {
+    return target ? target->transform().position() : Vector3();
+}
 
 void MainCamera::Step(float sdt) {
     int state = readGameState ? readGameState() : 0;
@@ -153,7 +166,8 @@ float MainCamera::FovDistance(Vector3 skater, Vector3 q, float fovDegrees, bool 
 float MainCamera::FollowRate(const RunView& v) {
     if (v.crashed) return 0.1f;
     if (v.handPlant) return 0.1f;
-    if (v.sinceHandPlant >= 0 && v.sinceHandPlant < 0.2f) return Mathf::Lerp(0.1f, 0.3f, v.sinceHandPlant / 0.2f);
+    if (v.sinceHandPlant >= 0 && v.sinceHandPlant < 0.2f)
+        return Mathf::Lerp(0.1f, 0.3f, v.sinceHandPlant / 0.2f);
     return 0.3f;
 }
 
@@ -175,14 +189,22 @@ void MainCamera::RunCamera(const RunView& view, float sdt) {
     if (view.cameraBox) cameraBounds = *view.cameraBox;
     if (view.rampBox) rampBounds = *view.rampBox;
     switch (Tune().cameraMode) {
-        case 0: Mode0(); break;
+        case 0:
+            Mode0();
+            break;
         case 1:
         case 3:
-        case 4: FollowModes(Tune().cameraMode, view, sdt); break;
+        case 4:
+            FollowModes(Tune().cameraMode, view, sdt);
+            break;
         case 2:
         case 6:
-        case 7: LookModes(Tune().cameraMode, view, sdt); break;
-        default: Mode5(view, sdt); break;
+        case 7:
+            LookModes(Tune().cameraMode, view, sdt);
+            break;
+        default:
+            Mode5(view, sdt);
+            break;
     }
 }
 

@@ -62,7 +62,8 @@ void Pickup::Awake() {
 void Pickup::Resolve() {
     if (!model) model = FindChild(transform(), modelPath);
     if (!particle)
-        if (auto child = FindChild(transform(), particlePath)) particle = child->GetComponent<engine::MeshRenderer>();
+        if (auto child = FindChild(transform(), particlePath))
+            particle = child->GetComponent<engine::MeshRenderer>();
 }
 
 void Pickup::OnDisable() {

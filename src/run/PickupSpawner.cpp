@@ -111,8 +111,9 @@ int PickupSpawner::PickLane(int activeLane, int laneCount, engine::Random& rng) 
     return lane;
 }
 
-PickupSpawner::Result PickupSpawner::SpawnCoin(const Frame& f, float& lastPickupAddedTime, const PickupSite& site,
-                                               PickupPool& pool, engine::Random& rng) {
+PickupSpawner::Result PickupSpawner::SpawnCoin(const Frame& f, float& lastPickupAddedTime,
+                                               const PickupSite& site, PickupPool& pool,
+                                               engine::Random& rng) {
     if (!(f.now - lastPickupAddedTime > f.spawnDelay)) return Result::Waiting;
     lastPickupAddedTime = f.now;
     if (pool.GetActivePickupCount() > kMaxLive) return Result::Full;

@@ -63,9 +63,9 @@ struct PickupSite {
 
 class PickupSpawner {
 public:
-    static constexpr int kMaxLive = 8;          // more than this many live: no spawn
-    static constexpr float kAirClearance = 1;   // 2D distance from a skater in the air
-    static constexpr int kMaxDraws = 100;       // spawn positions tried in the air
+    static constexpr int kMaxLive = 8;         // more than this many live: no spawn
+    static constexpr float kAirClearance = 1;  // 2D distance from a skater in the air
+    static constexpr int kMaxDraws = 100;      // spawn positions tried in the air
     static constexpr std::string_view kPinataTemplate = "Prefabs/Pinata";
 
     // The board controller's state a coin spawn reads.
@@ -80,8 +80,8 @@ public:
     enum class Result { Waiting, Full, NoSite, TooClose, PoolEmpty, Spawned };
 
     // One frame of coin spawning (in a run, neither crashed nor waiting).
-    static Result SpawnCoin(const Frame& frame, float& lastPickupAddedTime, const PickupSite& site, PickupPool& pool,
-                            engine::Random& rng);
+    static Result SpawnCoin(const Frame& frame, float& lastPickupAddedTime, const PickupSite& site,
+                            PickupPool& pool, engine::Random& rng);
     // The same for the board controller's frame: its clock, lane, ramp and
     // body (in the air when not on the ramp). Nothing without a ramp.
     static Result SpawnCoin(Board& board, float spawnDelay, PickupPool& pool,

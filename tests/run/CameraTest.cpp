@@ -87,12 +87,12 @@ TEST_F(CameraTest, DistanceFromTheFieldOfViewIsClampedAndHighJumpsBackOffSmoothl
         float expected;
     };
     const Case cases[] = {
-        {{15, 0, 0}, false, 0, 17.1378f},   // inside the range
-        {{6, 8, 0}, false, 0, 12.2f},       // 10 away: 11.43, the nearest allowed
-        {{30, 0, 0}, false, 0, 20.0f},      // the farthest allowed
-        {{0, 0, 0}, true, 14, 12.2f},       // high jump at the bottom: as near as allowed
-        {{0, 10, 0}, true, 14, 15.0433f},   // s = 10/14 of the way to the apex
-        {{0, 14, 0}, true, 14, 17.7726f},   // at the apex: the distance that fits it
+        {{15, 0, 0}, false, 0, 17.1378f},  // inside the range
+        {{6, 8, 0}, false, 0, 12.2f},      // 10 away: 11.43, the nearest allowed
+        {{30, 0, 0}, false, 0, 20.0f},     // the farthest allowed
+        {{0, 0, 0}, true, 14, 12.2f},      // high jump at the bottom: as near as allowed
+        {{0, 10, 0}, true, 14, 15.0433f},  // s = 10/14 of the way to the apex
+        {{0, 14, 0}, true, 14, 17.7726f},  // at the apex: the distance that fits it
         {{0, 20, 0}, true, 20, 20.0f},
     };
     for (const Case& c : cases)
@@ -114,7 +114,8 @@ TEST_F(CameraTest, Mode5FollowsTheRampPointAndKeepsTheLastDistanceWhenNotFinite)
     EXPECT_NEAR(cam->fieldOfView, 63, 1e-4f);  // 0.3 of the way to 70
     Vector2 m = Mapped({10, 8});
     float t = std::tan(63.0f * 0.5f * Mathf::Deg2Rad);
-    float d = Mathf::Clamp(Vector3::Distance({15, 8, 0}, {0, 0, 0}) * 0.5f / 0.5625f / t * 0.9f, 12.2f, 20.0f);
+    float d =
+        Mathf::Clamp(Vector3::Distance({15, 8, 0}, {0, 0, 0}) * 0.5f / 0.5625f / t * 0.9f, 12.2f, 20.0f);
     EXPECT_NEAR(rig->cameraDistance, d, 1e-4f);
     EXPECT_NEAR(rig->zOffset, -d, 1e-4f);
     ExpectNear(T().position(), {m.x * 0.3f, m.y * 0.3f, -20 + (0 - d + 5.5f + 20) * 0.9f});
@@ -250,7 +251,7 @@ TEST_F(CameraTest, ZoomAndHandPlantRulesOfTheFollowModes) {
         bool crashed, handPlant;
         float since, rate;
     };
-    const Case cases[] = {{false, false, 1e9f, 0.3f}, {true, false, 1e9f, 0.1f}, {false, true, 1e9f, 0.1f},
+    const Case cases[] = {{false, false, 1e9f, 0.3f}, {true, false, 1e9f, 0.1f},  {false, true, 1e9f, 0.1f},
                           {false, false, 0.0f, 0.1f}, {false, false, 0.1f, 0.2f}, {false, false, 0.2f, 0.3f}};
     for (const Case& c : cases) {
         MainCamera::RunView v;

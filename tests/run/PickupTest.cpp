@@ -45,7 +45,8 @@ GameObject* BuildCoin(Scene& scene, GameObject* parent) {
     coin->setLayer(RunLayers::kPickupLayer);
     coin->AddComponent<TriggerVolume3D>(Shape3D::Sphere(0.45f), RunLayers::PlayerMask());
     coin->AddComponent<Pickup>();
-    scene.CreateObject("Model", coin)->AddComponent<MeshRenderer>(MeshBuilder::Box(), std::make_shared<Material>());
+    scene.CreateObject("Model", coin)
+        ->AddComponent<MeshRenderer>(MeshBuilder::Box(), std::make_shared<Material>());
     GameObject* burst = scene.CreateObject("Burst", coin);
     burst->AddComponent<MeshRenderer>(MeshBuilder::Quad(), std::make_shared<Material>());
     burst->SetActive(false);
@@ -344,12 +345,13 @@ TEST_F(PickupTest, PinataNeedsItsTimeNoPendingPrizeTheTutorialAndTwoGames) {
         bool allowed;
     };
     const Case cases[] = {
-        {{true, false, true, 2}, true},  {{false, false, true, 5}, false}, {{true, true, true, 5}, false},
+        {{true, false, true, 2}, true},   {{false, false, true, 5}, false}, {{true, true, true, 5}, false},
         {{true, false, false, 5}, false}, {{true, false, true, 1}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PickupSpawner::PinataAllowed(c.rules), c.allowed)
-            << c.rules.pinataTimePassed << c.rules.pinataPending << c.rules.tutorialComplete << c.rules.gamesPlayed;
+            << c.rules.pinataTimePassed << c.rules.pinataPending << c.rules.tutorialComplete
+            << c.rules.gamesPlayed;
 }
 
 TEST_F(PickupTest, PinataHangsOverTheMiddleLaneFarFromTheStartAndBobs) {
