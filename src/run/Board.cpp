@@ -426,11 +426,25 @@ float Board::SignedAngle(Vector2 a, Vector2 b) {
     return z < 0 ? -angle : angle;
 }
 
+engine::RaycastHit2D Board::Probe(const engine::Physics2DWorld& world, Vector2 from, Vector2 direction) const {
+    // The surface is nearly always within the first unit: a short ray finds
+    // the same first hit as the long one at a fraction of the tree walk, and
+    // only a miss pays for the rest of the length.
+    constexpr float kNear = 1.0f, kLength = 10.0f;
+    auto hit = world.Raycast(from, direction, kNear, collisionMask);
+    if (hit) return hit;
+    Vector2 d = direction.normalized();
+    if (d.sqrMagnitude() == 0) return {};
+    hit = world.Raycast(from + d * kNear, d, kLength - kNear, collisionMask);
+    if (hit) hit.distance += kNear;
+    return hit;
+}
+
 engine::RaycastHit2D Board::GroundProbe(Vector2 from) {
     auto* world = engine::Physics2D::world();
     if (!world) return {};
     // A zero direction is no ray: the engine reports no hit for it.
-    auto hit = world->Raycast(from + upVector * 0.3f, -upVector, 10, collisionMask);
+    auto hit = Probe(*world, from + upVector * 0.3f, -upVector);
     if (hit) {
         if (hit.normal.sqrMagnitude() > 0) upVector = hit.normal;
         onRamp = InMask(rampMask, hit.layer);
@@ -443,8 +457,8 @@ bool Board::SampleSurface(Vector2 p, Vector2& mid) {
     if (!world) return false;
     Vector2 up = upVector;
     Vector2 tangent(-up.y, up.x);
-    auto a = world->Raycast(p + up * 0.3f + tangent * 0.3f, -up, 10, collisionMask);
-    auto b = world->Raycast(p + up * 0.3f - tangent * 0.3f, -up, 10, collisionMask);
+    auto a = Probe(*world, p + up * 0.3f + tangent * 0.3f, -up);
+    auto b = Probe(*world, p + up * 0.3f - tangent * 0.3f, -up);
     Vector2 pa = a ? a.point : Vector2(), pb = b ? b.point : Vector2();
     Vector2 na = a ? a.normal : Vector2(), nb = b ? b.normal : Vector2();
     mid = (pa + pb) * 0.5f;
@@ -682,7 +696,7 @@ void Board::PlaceModel(float sdt) {
         Vector2 from(p);
         Vector2 P = probeHitValid_ ? probeHit_ : Vector2();
         if (world) {
-            auto h = world->Raycast(from + upVector * 0.3f, -upVector, 10, collisionMask);
+            auto h = Probe(*world, from + upVector * 0.3f, -upVector);
             if (h) {
                 P = h.point;
                 if (h.normal.sqrMagnitude() > 0) upVector = h.normal;

@@ -26,6 +26,7 @@
 #include "engine/gfx/ParticleEmitter.h"
 #include "engine/gfx/RibbonRenderer.h"
 #include "engine/physics2d/Collider2D.h"
+#include "engine/physics2d/Physics2DWorld.h"
 #include "engine/physics2d/RaycastHit2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/TriggerListener2D.h"
@@ -203,6 +204,9 @@ public:
     // Two rays either side of p along -upVector: their midpoint, and their
     // averaged normal as upVector (kept when both miss). False when both miss.
     bool SampleSurface(engine::Vector2 p, engine::Vector2& mid);
+    // One probe ray of length 10 against collisionMask; no hit for a zero direction.
+    engine::RaycastHit2D Probe(const engine::Physics2DWorld& world, engine::Vector2 from,
+                               engine::Vector2 direction) const;
     // The ground probe from a point; updates upVector and onRamp on a hit.
     engine::RaycastHit2D GroundProbe(engine::Vector2 from);
     // The frame body after UpdateUI, for the given frame and smoothed frame time.
