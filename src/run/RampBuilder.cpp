@@ -143,3 +143,18 @@ Ramp* RampBuilder::BuildFromAsset(engine::Scene& scene, std::string_view name, G
     }
     return Build(scene, *d, parent, options);
 }
+
+std::vector<engine::Ref<GameObject>> RampBuilder::BuildLocationRamps(
+    engine::Scene& scene, const std::vector<content::Location>& locations, GameObject* parent,
+    const RampBuildOptions& options) {
+    std::vector<engine::Ref<GameObject>> ramps;
+    for (const content::Location& loc : locations) {
+        if (loc.id < 0) continue;
+        if (static_cast<size_t>(loc.id) >= ramps.size()) ramps.resize(static_cast<size_t>(loc.id) + 1);
+        if (Ramp* ramp = BuildFromAsset(scene, loc.prefab_name, parent, options)) {
+            ramp->gameObject()->SetActive(false);
+            ramps[static_cast<size_t>(loc.id)] = ramp->gameObject();
+        }
+    }
+    return ramps;
+}

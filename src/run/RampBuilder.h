@@ -14,7 +14,10 @@
 //     SpawnArea<j>, Zone<j>, Wall<j>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "content/Records.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "run/Ramp.h"
 #include "run/RampDescription.h"
@@ -32,4 +35,10 @@ public:
     // Reads "Ramps/<name>.json" and builds it.
     static Ramp* BuildFromAsset(engine::Scene& scene, std::string_view name,
                                 engine::GameObject* parent = nullptr, const RampBuildOptions& options = {});
+    // The ramp object of every location (its prefab_name's ramp file), all
+    // inactive, indexed by location id rather than list position; a slot
+    // stays empty for an id without a location or whose file failed.
+    static std::vector<engine::Ref<engine::GameObject>> BuildLocationRamps(
+        engine::Scene& scene, const std::vector<content::Location>& locations,
+        engine::GameObject* parent = nullptr, const RampBuildOptions& options = {});
 };

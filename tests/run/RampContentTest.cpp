@@ -18,11 +18,13 @@
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/Physics2DWorld.h"
 #include "engine/physics2d/Rigidbody2D.h"
+#include "engine/physics2d/TriggerListener2D.h"
 #include "engine/physics3d/Physics3DTemplates.h"
 #include "run/RampBuilder.h"
 #include "run/RunLayers.h"
 #include "run/RunTemplates.h"
 
+using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
 
@@ -262,6 +264,74 @@ TEST_F(ContentTest, EveryTemplateTheCatalogueNamesExistsAndBuildsCleanly) {
                     if (c.Find("type")->AsString() == "AudioSource") clip = c.Find("clip")->AsString();
         EXPECT_TRUE(engine::Assets::Exists("Sfx/" + clip + ".wav")) << l.prefab_name << " " << clip;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentTest, LocationRampsAreIndexedByIdAndStartInactive) {
+    engine::Scene scene;
+    content::Data data;
+    auto ramps = RampBuilder::BuildLocationRamps(scene, data.locations, nullptr, {.meshes = false});
+    ASSERT_EQ(ramps.size(), 10u);
+    for (const content::Location& loc : data.locations) {
+        auto& slot = ramps[static_cast<size_t>(loc.id)];
+        ASSERT_TRUE(slot) << loc.id;
+        EXPECT_EQ(slot->name(), loc.prefab_name);
+        EXPECT_FALSE(slot->activeSelf());
+    }
+    // Nanning is sixth in the list but id 9; Baikal, the one-lane location, is id 1.
+    EXPECT_EQ(ramps[9]->name(), "NanningHolder");
+    EXPECT_EQ(ramps[1]->GetComponent<Ramp>()->laneCount(), 1);
+    EXPECT_TRUE(errors.empty());
+}
+
+// Records what the skater's two colliders meet.
+struct Listener : engine::Component, engine::TriggerListener2D {
+    std::vector<int> entered;
+    void OnTriggerEnter2D(engine::Collider2D* other) override { entered.push_back(other->layer()); }
+};
+
+TEST_F(ContentTest, ZonesSenseOnlyTheSkatersTriggerAndTheBodyRidesThroughThem) {
+    engine::Scene scene;
+    RampDescription d;
+    d.name = "Zones";
+    d.laneChangeHeight = 3;
+    RampLaneDesc lane;
+    lane.profile = {{-10, 0}, {10, 0}};
+    lane.cameraBounds = lane.rampBounds = {{{-5, 0}, {5, 5}}};
+    d.lanes = {lane};
+    d.spawnAreas = {{{-1, 1}, {1, 2}}};
+    d.zones = {{"LaneStay", {{-1, -0.5f}, {1, 1}}}, {"Crouch", {{-1, -0.5f}, {1, 1}}}};
+    ASSERT_NE(RampBuilder::Build(scene, d, nullptr, {.meshes = false}), nullptr);
+
+    GameObject* skater = scene.CreateObject("Skater");
+    skater->setLayer(RunLayers::kPlayerLayer);
+    skater->transform().setPosition({-3, 0.25f, 0});
+    auto* body = skater->AddComponent<engine::Rigidbody2D>();
+    body->setFreezeRotation(true);
+    skater->AddComponent<engine::CircleCollider2D>()->setRadius(0.25f);
+    auto* solid = skater->AddComponent<Listener>();
+    GameObject* sense = scene.CreateObject("Sense", skater);
+    sense->setLayer(RunLayers::kPlayerTriggerLayer);
+    auto* trigger = sense->AddComponent<engine::CircleCollider2D>();
+    trigger->setRadius(0.3f);
+    trigger->setIsTrigger(true);
+    auto* sensed = sense->AddComponent<Listener>();
+    body->setVelocity({4, 0});
+    for (int i = 0; i < 90; ++i) scene.Frame(scene.time().fixedDeltaTime);
+
+    EXPECT_GT(body->position().x, 1.5f);  // rode straight through the zones
+    EXPECT_NEAR(body->position().y, 0.25f, 0.02f);
+    std::vector<int> expected{RunLayers::kLaneStayLayer, RunLayers::kCrouchLayer};
+    std::sort(sensed->entered.begin(), sensed->entered.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sensed->entered, expected);  // one enter per zone, from the trigger only
+    // The body's object hears its attached trigger too, but the solid collider
+    // itself makes no pair with a zone: still one enter per zone.
+    std::sort(solid->entered.begin(), solid->entered.end());
+    EXPECT_EQ(solid->entered, expected);
 }
 
 }  // namespace
