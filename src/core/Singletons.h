@@ -58,7 +58,7 @@ public:
                     _instance = Supplier();
                 }
                 if (_instance) {
-                    life_ = _instance->lifetime();
+                    life_ = _instance->lifeToken();
                     _instance->gameObject()->MarkPersistent();
                 }
             });
@@ -68,7 +68,7 @@ public:
 
     static void Register(T* obj) {
         detail::InvokeOnMain(
-            [obj, life = obj->lifetime()] {
+            [obj, life = obj->lifeToken()] {
                 if (!life->alive) return;
                 if (!Alive()) {
                     _instance = obj;

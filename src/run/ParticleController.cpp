@@ -6,9 +6,7 @@
 #include "run/MyTrailRenderer.h"
 
 void ParticleController::SetParticles(engine::ParticleEmitter* emitter) {
-    particles = emitter ? engine::Ref<engine::ParticleEmitter>(
-                              emitter, static_cast<const engine::Alive*>(emitter)->lifetime())
-                        : engine::Ref<engine::ParticleEmitter>();
+    particles = emitter;
 }
 
 void ParticleController::Step(bool riding, uint32_t collisionMask, uint32_t rampMask) {

@@ -11,8 +11,6 @@ public:
     engine::Ref<engine::ParticleEmitter> particles;
     engine::Ref<Board> board;  // set by the rig; unset: the scene's board controller
 
-    // The emitter's own `lifetime` field hides Alive::lifetime(), so a plain
-    // Ref cannot be made from an emitter pointer; this does it.
     void SetParticles(engine::ParticleEmitter* emitter);
 
     // Starts or stops the particles by whether the board is over the ramp;

@@ -22,7 +22,7 @@ void Animator::Tick(float deltaTime) {
 void Animator::OnEnable() {
     RemoveHook();
     hookScene_ = &scene();
-    auto life = lifetime();
+    auto life = lifeToken();
     hookId_ = hookScene_->AddHook(Phase::Animation, [this, life] {
         // The hook list is copied per phase, so it may outlive a destroy in it.
         if (!life->alive || !isActiveAndEnabled()) return;

@@ -18,7 +18,7 @@ public:
     Ref(T* p, std::shared_ptr<const Lifetime> life) : ptr_(p), life_(std::move(life)) {}
     // From any live object that derives from Alive (GameObject, Component).
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(U* p) : ptr_(p), life_(p ? p->lifetime() : nullptr) {}
+    Ref(U* p) : ptr_(p), life_(p ? p->lifeToken() : nullptr) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& o) : ptr_(o.raw()), life_(o.life()) {}
 
@@ -54,7 +54,7 @@ public:
     Alive& operator=(const Alive&) = delete;
     virtual ~Alive() { life_->alive = false; }
     bool alive() const { return life_->alive; }
-    std::shared_ptr<const Lifetime> lifetime() const { return life_; }
+    std::shared_ptr<const Lifetime> lifeToken() const { return life_; }
 
 protected:
     void MarkDead() { life_->alive = false; }

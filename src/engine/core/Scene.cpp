@@ -346,7 +346,7 @@ CoroutineHandle Scene::StartCoroutine(Component* owner, Routine routine) {
     auto entry = std::make_unique<CoroutineEntry>();
     entry->id = nextCoroutineId_++;
     entry->owner = owner;
-    entry->ownerLife = owner ? owner->lifetime() : nullptr;
+    entry->ownerLife = owner ? owner->lifeToken() : nullptr;
     entry->root = h;
     entry->active = h;
     CoroutineEntry& e = *entry;

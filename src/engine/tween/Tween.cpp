@@ -25,7 +25,7 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 }
 
 Tween& Tween::SetLink(const Alive* owner) {
-    if (owner) AddLink(owner->lifetime());
+    if (owner) AddLink(owner->lifeToken());
     return *this;
 }
 

@@ -69,7 +69,7 @@ void TweenManager::KillAll(bool complete) {
 
 int TweenManager::KillTweensOf(const Alive* target, bool complete) {
     if (!target) return 0;
-    auto life = target->lifetime();
+    auto life = target->lifeToken();
     int n = 0;
     auto all = tweens_;
     for (auto& t : all) {
