@@ -3,6 +3,7 @@
 #include "app/Config.h"
 #include "app/Driver.h"
 #include "app/InputCommands.h"
+#include "app/RunCommands.h"
 #include "app/UiCommands.h"
 #include "core/MainThreadDispatcher.h"
 #include "engine/anim/AnimAssets.h"
@@ -143,6 +144,7 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
     Vantor::Core::MainThreadDispatcher::InitializeOnLoad();
     engine::Prefs::Open(PrefsPath(engine::Application::persistentDataPath()));
     GameState* game = AddGameController(scene);
+    AddRun(scene, game, driver);
 
     if (driver) {
         AddInputCommands(*driver);
