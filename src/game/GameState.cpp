@@ -56,7 +56,7 @@ void GameState::Awake() {
 }
 
 void GameState::Start() {
-    MakePickupPool();
+    pickups.Create(scene(), std::string(prefabsPath) + "Pickup");
     if (hooks.generateNewAdValue) hooks.generateNewAdValue();
     performanceBoostTimer = 0;
     lastInterstitialTime = engine::WallClock::UtcNow();
@@ -70,21 +70,6 @@ void GameState::Start() {
 void GameState::OnDestroy() {
     lookup_.reset();  // aborts a lookup in flight and joins its thread
     if (instance == this) instance = nullptr;
-}
-
-void GameState::MakePickupPool() {
-    pickups.clear();
-    auto* container = scene().CreateObject("PickupContainer");
-    const std::string name = std::string(prefabsPath) + "Pickup";
-    if (!engine::Templates::Has(name)) return;  // no pickup template in this scene
-    for (int i = 0; i < pickupCount; ++i) {
-        auto* pickup = engine::Templates::Instantiate(scene(), name, container);
-        if (!pickup) break;
-        pickup->transform().setLocalPosition(engine::Vector3::zero());
-        pickup->transform().setLocalRotation(engine::Quaternion::identity());
-        pickup->SetActive(false);
-        pickups.emplace_back(pickup);
-    }
 }
 
 // Unlocks the profile holds are applied again so the screens show them; the

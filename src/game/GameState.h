@@ -20,6 +20,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/net/HttpClient.h"
 #include "game/GameStateEnum.h"
+#include "run/PickupSpawner.h"
 #include "run/Tuning.h"
 
 namespace engine {
@@ -153,7 +154,7 @@ public:
     bool challengesWillArriveShown = false;
     bool ratingShown = false;
     bool sharingShown = false;
-    std::vector<engine::Ref<engine::GameObject>> pickups;  // the coin pool, inactive
+    PickupPool pickups;  // the coin pool, made when the scene starts
     std::string lastNotification;
     bool pickedUpPinata = false;
     bool packInitialised = false;
@@ -193,6 +194,11 @@ public:
     void WriteTimestamp(std::string_view key, engine::DateTime time) const;
     void UnlockAll();
     void LockAll();
+
+    // The coin pool.
+    Pickup* AddPickup(engine::Vector3 position, int lane) { return pickups.AddPickup(position, lane); }
+    int GetActivePickupCount() const { return pickups.GetActivePickupCount(); }
+    void ClearPickups() { pickups.ClearPickups(); }
 
     static bool IsEUCountry(std::string_view code);
     engine::Routine DetectCountryCode();
@@ -237,7 +243,6 @@ public:
     bool countryLookupRunning() const { return lookup_ != nullptr; }
 
 private:
-    void MakePickupPool();
     void ReapplyUnlocks();
     void ApplyDetailLevel(bool high);
     engine::Routine Fade(bool in);

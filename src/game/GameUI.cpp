@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameState.h"
 
 using S = gameState;
@@ -46,11 +48,10 @@ constexpr std::array<uint32_t, kGameStateCount> kAllowed = {
 };
 }  // namespace
 
-GameUI::GameUI() : root_(std::make_unique<engine::Widget>("GameUI")) {
-    root_->Stretch();
+void GameUI::Awake() {
+    auto& ui = engine::UiSystem::Instance();
 
-    auto& menu = root_->Add<engine::Widget>("UIMainMenu");
-    menu.Stretch();
+    auto& menu = ui.CreateScreen<engine::Widget>("UIMainMenu", engine::UiLayer::Screens, false);
     menu.Add<engine::Label>("Title")
         .SetTerm("Skate")
         .SetFontSize(64)
@@ -58,29 +59,33 @@ GameUI::GameUI() : root_(std::make_unique<engine::Widget>("GameUI")) {
         .SetPosition({0, 160});
     mainMenu_ = &menu;
 
-    auto& loading = root_->Add<engine::Image>("UILoadingScreen");
+    // At creation everything is hidden but the loading screen.
+    auto& loading = ui.CreateScreen<engine::Image>("UILoadingScreen", engine::UiLayer::Loading, true);
     loading.SetColor({0.05f, 0.06f, 0.09f, 1});
-    loading.Stretch();
     loading.Add<engine::Label>("Text").SetTerm("Loading...").SetFontSize(36).SetSize({400, 80});
     loadingScreen_ = &loading;
 
-    auto& debug = root_->Add<engine::Label>("OrrinDebugText");
+    auto& debug = ui.CreateScreen<engine::Label>("OrrinDebugText", engine::UiLayer::Notifications, false);
     debug.SetFontSize(18).SetAlignment(engine::Align::UpperLeft);
     debug.SetAnchor({0, 1}).SetPivot({0, 1}).SetSize({520, 120}).SetPosition({12, -12});
     debug.plain = true;
+    debug.raycastTarget = false;
     orrinDebugText_ = &debug;
 
-    gdpr_ = &root_->Add<consent::UIGDPR>("UIGDPR");
+    auto dialog = std::make_unique<consent::UIGDPR>();
+    gdpr_ = dialog.get();
+    ui.AddScreen(std::move(dialog), engine::UiLayer::Consent);
+    gdpr_->Hide();
 }
 
-GameUI::~GameUI() = default;
-
-void GameUI::Awake() {
-    // At creation everything is hidden but the loading screen.
-    mainMenu_->SetActive(false);
-    gdpr_->Hide();
-    orrinDebugText_->SetActive(false);
-    loadingScreen_->SetActive(true);
+void GameUI::OnDestroy() {
+    auto& ui = engine::UiSystem::Instance();
+    for (engine::Widget* w : {mainMenu_, loadingScreen_, static_cast<engine::Widget*>(orrinDebugText_),
+                              static_cast<engine::Widget*>(gdpr_)})
+        if (w && ui.IsScreen(w)) ui.RemoveScreen(w);
+    mainMenu_ = loadingScreen_ = nullptr;
+    orrinDebugText_ = nullptr;
+    gdpr_ = nullptr;
 }
 
 bool GameUI::TransitionAllowed(S from, S to) {
@@ -112,7 +117,7 @@ void GameUI::ChangeState(S state) {
 }
 
 void GameUI::Switch(S state, bool enabled) {
-    if (state == S::MainMenu) mainMenu_->SetActive(enabled);
+    if (state == S::MainMenu && mainMenu_) mainMenu_->SetActive(enabled);
     if (!enabled) return;
     if (auto* gs = GameState::Instance())
         gs->ChangeGameState(state);
@@ -122,20 +127,21 @@ void GameUI::Switch(S state, bool enabled) {
 }
 
 void GameUI::ShowLoadingScreen(bool shown) {
-    loadingScreen_->SetActive(shown);
+    if (loadingScreen_) loadingScreen_->SetActive(shown);
 }
 bool GameUI::LoadingScreenShown() const {
-    return loadingScreen_->activeSelf();
+    return loadingScreen_ && loadingScreen_->activeSelf();
 }
 bool GameUI::MainMenuShown() const {
-    return mainMenu_->activeSelf();
+    return mainMenu_ && mainMenu_->activeSelf();
 }
 
 void GameUI::ShowGDPRDialogue(std::string_view context) {
+    if (!gdpr_) return;
     gdpr_->SetContext(context);
     gdpr_->Show();
 }
 
 bool GameUI::GDPRDialogueShown() const {
-    return gdpr_->IsShown();
+    return gdpr_ && gdpr_->IsShown();
 }

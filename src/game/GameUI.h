@@ -4,7 +4,6 @@
 // between states and the music each state wants. The other screens are only
 // recorded as states until they exist.
 #include <functional>
-#include <memory>
 #include <string_view>
 
 #include "consent/UIGDPR.h"
@@ -15,8 +14,7 @@
 
 class GameUI : public engine::Component {
 public:
-    GameUI();
-    ~GameUI() override;
+    GameUI() = default;
 
     // Steps that belong to screens and run parts not in the scene yet.
     struct Hooks {
@@ -24,7 +22,9 @@ public:
     };
     Hooks hooks;
 
+    // Puts its screens into the UI system, and takes them out again.
     void Awake() override;
+    void OnDestroy() override;
 
     // The one way to change screens: a transition the table allows switches
     // the screens; any request but None applies the music rule.
@@ -43,14 +43,13 @@ public:
     void ShowGDPRDialogue(std::string_view context);
     bool GDPRDialogueShown() const;
     consent::UIGDPR& gdpr() { return *gdpr_; }
-    void SetConsentHost(consent::UIGDPR::Host* host) { gdpr_->SetHost(host); }
+    void SetConsentHost(consent::UIGDPR::Host* host) {
+        if (gdpr_) gdpr_->SetHost(host);
+    }
 
     engine::Label* orrinDebugText() { return orrinDebugText_; }
-    // The tree the UI system draws and sends the pointer to.
-    engine::Widget& root() { return *root_; }
 
 private:
-    std::unique_ptr<engine::Widget> root_;
     engine::Widget* loadingScreen_ = nullptr;
     engine::Widget* mainMenu_ = nullptr;
     consent::UIGDPR* gdpr_ = nullptr;

@@ -27,3 +27,10 @@ skate(prefs --data-dir ${WORK} set selectedLocationId int 999)
 skate(prefs --data-dir ${WORK} set lo0id int 4242)
 skate(prefs --data-dir ${WORK} set userConsent int 9)
 launch(hostile_profile.skate)
+
+# The consent dialog on a folder of its own.
+set(WORK ${WORK}/consent)
+file(MAKE_DIRECTORY ${WORK})
+skate(prefs --data-dir ${WORK} set userCountry string DE)
+launch(consent_dialog.skate)
+skate(prefs --data-dir ${WORK} get userConsent)
