@@ -19,8 +19,8 @@ def box(name, pos, size, colour, rot=None):
     return mesh(name, "box", pos, colour, rot, size=size)
 
 
-def extrude(name, z, points, width, colour, base):
-    return mesh(name, "extrude", (0, 0, z), colour, points=points, width=width, capBaseY=base)
+def extrude(name, z, points, width, colour, base, **params):
+    return mesh(name, "extrude", (0, 0, z), colour, points=points, width=width, capBaseY=base, **params)
 
 
 def group(name, pos, children, rot=None):
@@ -113,10 +113,10 @@ def props(loc, ground):
                 *skyline(ground, 16, ["#ffffff", "#ced4da"], 3, count=8, spread=24, hmax=12)]
     if pid == "JapanHolder":
         return [sky("#fde2e4"),
-                extrude("Fuji", 42, [[-40, ground], [-6, ground + 20], [6, ground + 20], [40, ground]], 8, "#6d6875",
-                        ground),
-                extrude("FujiSnow", 41, [[-6, ground + 20], [-2.5, ground + 23], [2.5, ground + 23],
-                                         [6, ground + 20]], 6, "#ffffff", ground + 19.5),
+                extrude("Fuji", 42, [[-40, ground], [-7, ground + 17], [-1.5, ground + 22], [1.5, ground + 22],
+                                     [7, ground + 17], [40, ground]], 8, "#6d6875", ground),
+                extrude("FujiSnow", 40.5, [[-7, ground + 17], [-1.5, ground + 22], [1.5, ground + 22],
+                                         [7, ground + 17]], 6, "#f8f9fa", ground + 17, unlit=True),
                 group("Torii", (0, ground, 14), [
                     box("PostL", (-3, 2.5, 0), [0.5, 5, 0.5], "#d00000"),
                     box("PostR", (3, 2.5, 0), [0.5, 5, 0.5], "#d00000"),
