@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   cmake g++ make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libbox2d-dev libbullet-dev libsdl2-dev libimgui-dev
+  libbox2d-dev libbullet-dev libsdl2-dev libimgui-dev libstb-dev
   libsqlite3-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   rapidjson-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-wqy-microhei

@@ -12,6 +12,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/UiBridge.h"
+#include "engine/render/WindowApp.h"
+#include "engine/ui/UiSystem.h"
 
 namespace app {
 namespace {
@@ -27,17 +30,23 @@ int RunHeadless(const Options& o) {
 }
 
 int RunWindowed(const Options& o) {
-    // The window front is not assembled yet: run the boot scene headless for a
-    // moment so a person sees that start-up works.
-    std::cout << "skate: no window front in this build; booting the game scene headless\n";
-    engine::Application::SetHeadless(true);
     engine::Scene scene;
     BuildGameScene(scene, nullptr);
-    for (int i = 0; i < 60; ++i) scene.Frame(1.0 / 60.0);
-    scene.Quit();
+    engine::ConnectUi(engine::UiSystem::Instance());
+    engine::WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    w.fullscreen = o.fullscreen;
+    w.vsync = o.vsync;
+    w.maxFrames = o.maxFrames;
+    w.fixedFrameTime = o.fixedFrameTime;
+    w.screenshotPath = o.screenshot;
+    w.screenshotFrame = o.screenshotFrame;
+    int status = engine::RunWindow(scene, w);
+    if (!scene.quitRequested()) scene.Quit();
     engine::Prefs::Close();
-    (void)o;
-    return 0;
+    if (status == 1) std::cerr << "skate: no window could be opened (no display?); try --headless --script FILE\n";
+    return status;
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace app {
@@ -8,7 +9,8 @@ namespace app {
 const char* Usage() {
     return "usage:\n"
            "  skate [--data-dir DIR] [--seed N] [--config FILE] [--fullscreen]\n"
-           "        [--screenshot FILE --at-frame N]\n"
+           "        [--screenshot FILE --at-frame N] [--frames N] [--fixed-dt SECONDS]\n"
+           "        [--size WxH] [--no-vsync]\n"
            "  skate --headless --script FILE [--data-dir DIR] [--seed N] [--config FILE]\n"
            "  skate prefs [--data-dir DIR] get KEY | set KEY int|float|string VALUE | delete KEY | dump\n";
 }
@@ -55,6 +57,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--at-frame") {
             if (!(v = value(i, "--at-frame")) || !number(v, "--at-frame", o.screenshotFrame))
                 return std::nullopt;
+        } else if (a == "--frames") {
+            if (!(v = value(i, "--frames")) || !number(v, "--frames", o.maxFrames)) return std::nullopt;
+        } else if (a == "--fixed-dt") {
+            if (!(v = value(i, "--fixed-dt")) || !number(v, "--fixed-dt", o.fixedFrameTime)) return std::nullopt;
+        } else if (a == "--no-vsync") {
+            o.vsync = false;
+        } else if (a == "--size") {
+            if (!(v = value(i, "--size"))) return std::nullopt;
+            if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 160 || o.height < 120) {
+                error = std::string("--size: expected WxH, got ") + v;
+                return std::nullopt;
+            }
         } else if (a == "--help" || a == "-h") {
             error = "";
             return std::nullopt;

@@ -17,6 +17,10 @@ struct Options {
     std::string screenshot;  // window: write a PNG at frame screenshotFrame
     int64_t screenshotFrame = 60;
     bool fullscreen = false;
+    int64_t maxFrames = 0;      // window: stop after this many frames (0: until quit)
+    double fixedFrameTime = 0;  // window: fixed seconds per frame (repeatable pictures)
+    int width = 1280, height = 720;
+    bool vsync = true;
     std::vector<std::string> rest;  // subcommand words (skate prefs ...)
 };
 
