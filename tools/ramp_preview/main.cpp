@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/anim/AnimAssets.h"
+#include "engine/anim/Animator.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/GameObject.h"
@@ -18,15 +19,23 @@
 int main(int argc, char** argv) {
     if (argc < 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
-                     "usage: skate-ramp-preview LOCATION_PREFAB [--skater PREFAB] [window options]\n");
+                     "usage: skate-ramp-preview LOCATION_PREFAB [--skater PREFAB] [--state STATE] [--close] "
+                     "[window options]\n");
         return 2;
     }
     std::string location = argv[1];
     std::string skater = "CharAce";
+    std::string state;  // an animator state to hold, e.g. "ChristAirMiddle"
+    bool close = false;
     std::vector<char*> rest{argv[0]};
     for (int i = 2; i < argc; ++i) {
-        if (std::string(argv[i]) == "--skater" && i + 1 < argc)
+        std::string a = argv[i];
+        if (a == "--skater" && i + 1 < argc)
             skater = argv[++i];
+        else if (a == "--state" && i + 1 < argc)
+            state = argv[++i];
+        else if (a == "--close")
+            close = true;
         else
             rest.push_back(argv[i]);
     }
@@ -56,11 +65,17 @@ int main(int argc, char** argv) {
     if (engine::GameObject* figure = engine::Templates::Instantiate(scene, "Prefabs/" + skater)) {
         figure->transform().setPosition(start - engine::Vector3(0, 0.25f, 0));
         figure->transform().setEulerAngles({0, 180, 0});
+        if (auto* anim = figure->GetComponent<engine::Animator>(); anim && !state.empty()) anim->Play(state);
     }
     engine::GameObject* cam = scene.CreateObject("Main Camera");
     cam->setTag("MainCamera");
-    cam->transform().setPosition({0, 4.5f, start.z - 15});
-    cam->transform().setEulerAngles({6, 0, 0});
+    if (close) {
+        cam->transform().setPosition(start + engine::Vector3(0, 0.8f, -3.2f));
+        cam->transform().setEulerAngles({5, 0, 0});
+    } else {
+        cam->transform().setPosition({0, 4.5f, start.z - 15});
+        cam->transform().setEulerAngles({6, 0, 0});
+    }
     cam->AddComponent<engine::Camera>()->fieldOfView = 55;
     return engine::RunWindow(scene, options);
 }

@@ -57,6 +57,8 @@ def with_joint(o, connected):
 
 
 def skater(prefab, spec):
+    """A jointed figure facing +z (towards the camera once the run turns it to
+    its riding stance), feet on the board at y = 0."""
     shirt, trousers, shoes, skin, hair, extra = spec
     skin = SKIN[skin]
 
@@ -78,8 +80,8 @@ def skater(prefab, spec):
 
     def leg(side):
         s = -1 if side == "Left" else 1
-        toe = bone(side + "Toe", (0, -0.04, -0.1), [bone(side + "ToeEnd", (0, 0, -0.06))])
-        foot = bone(side + "Foot", (0, -0.42, 0), [toe], [box(side + "FootMesh", (0, -0.03, -0.05),
+        toe = bone(side + "Toe", (0, -0.04, 0.1), [bone(side + "ToeEnd", (0, 0, 0.06))])
+        foot = bone(side + "Foot", (0, -0.42, 0), [toe], [box(side + "FootMesh", (0, -0.03, 0.05),
                                                              [0.11, 0.08, 0.26], shoes)])
         shin = bone(side + "Shin", (0, -0.42, 0), [foot],
                     [mesh(side + "ShinMesh", "capsule", (0, -0.21, 0), trousers, radius=0.06, height=0.42)],
@@ -91,18 +93,18 @@ def skater(prefab, spec):
         return with_joint(thigh, "Hips")
 
     head_visuals = [mesh("HeadMesh", "sphere", (0, 0.1, 0), skin, radius=0.12),
-                    mesh("HairMesh", "sphere", (0, 0.15, 0.015), hair, radius=0.115, scale=[1.02, 0.75, 1.02])]
+                    mesh("HairMesh", "sphere", (0, 0.15, -0.015), hair, radius=0.115, scale=[1.02, 0.75, 1.02])]
     if extra == "cap":
         head_visuals.append(mesh("CapMesh", "cylinder", (0, 0.2, 0), shirt, radius=0.125, height=0.06))
-        head_visuals.append(box("CapPeak", (0, 0.19, -0.12), [0.16, 0.02, 0.12], shirt))
+        head_visuals.append(box("CapPeak", (0, 0.19, 0.12), [0.16, 0.02, 0.12], shirt))
     elif extra == "hat":
         head_visuals.append(mesh("HatBrim", "cylinder", (0, 0.2, 0), "#3a2e39", radius=0.2, height=0.02))
         head_visuals.append(mesh("HatCrown", "cylinder", (0, 0.27, 0), "#3a2e39", radius=0.11, height=0.14))
     elif extra == "ponytail":
-        head_visuals.append(mesh("Ponytail", "capsule", (0, 0.08, 0.14), hair, rot=[30, 0, 0], radius=0.04,
+        head_visuals.append(mesh("Ponytail", "capsule", (0, 0.08, -0.14), hair, rot=[-30, 0, 0], radius=0.04,
                                  height=0.22))
     elif extra == "long":
-        head_visuals.append(box("LongHair", (0, 0.02, 0.07), [0.24, 0.26, 0.08], hair))
+        head_visuals.append(box("LongHair", (0, 0.02, -0.07), [0.24, 0.26, 0.08], hair))
     head = bone("Head", (0, 0.08, 0), visuals=head_visuals,
                 body={"type": "Rigidbody3D", "shape": "sphere", "radius": 0.12, "center": [0, 0.1, 0],
                       "mass": 3.0, "kinematic": True})
@@ -121,7 +123,7 @@ def skater(prefab, spec):
                 {"type": "Rigidbody3D", "shape": "box", "size": [0.3, 0.16, 0.18], "mass": 10.0,
                  "kinematic": True})
     # The board under the feet; the run dresses it as the selected board.
-    carried = box("Board", (0, 0.06, 0), [0.82, 0.03, 0.22], "#d4a373")
+    carried = box("Board", (0, -0.05, 0), [0.82, 0.03, 0.22], "#d4a373")
     return {
         "name": prefab, "layer": "Player",
         "components": [{"type": "Animator", "controller": "Skater"}, {"type": "Ragdoll"},
