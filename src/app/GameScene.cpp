@@ -21,6 +21,10 @@
 #include "game/GameDump.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
+#include "run/Pickup.h"
+#include "run/RampBuilder.h"
+#include "run/RunLayers.h"
+#include "run/RunTemplates.h"
 #include "run/UIDebug.h"
 
 using Vantor::Core::JsonObject;
@@ -41,6 +45,9 @@ void RegisterTemplateTypes() {
     engine::Templates::SetLayerResolver(
         [](std::string_view name) { return engine::Layers::NameToLayer(name); });
     engine::RegisterPhysics3DComponents();
+    RegisterRunTemplateTypes();
+    RegisterPickupTemplateTypes();
+    RunLayers::Register();
 }
 // Owns the scene's audio service for as long as the scene lives.
 struct AudioHost : engine::Component {
@@ -72,8 +79,16 @@ GameState* AddGameController(engine::Scene& scene) {
     if (auto* audio = engine::AudioSystem::Current()) music->setClip(audio->GetClip("music_main"));
     music->setLoop(true);
     music->setVolume(0);
+    // Wired while inactive: the controller's creation runs once it is switched on.
+    object->SetActive(false);
     auto* game = object->AddComponent<GameState>(ReadGameSettings());
     game->bgMusic = music;
+    game->hooks.buildRamps = [&scene](const std::vector<content::Location>& locations) {
+        RampBuildOptions options;
+        options.meshes = !engine::Application::isHeadless();
+        return RampBuilder::BuildLocationRamps(scene, locations, nullptr, options);
+    };
+    object->SetActive(true);
 
     engine::Ref<GameState> ref(game);
     panel->hooks.saveProfile = [ref] {

@@ -51,6 +51,7 @@ void GameState::Awake() {
         panel->Init();
         panel->TrickButtonPos(trickButtonPos);
     }
+    if (ramps.empty() && hooks.buildRamps) ramps = hooks.buildRamps(data->locations);
     LoadEnvironment();
     if (auto* env = environment.get()) env->SetActive(environmentOn);
 }

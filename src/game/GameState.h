@@ -46,6 +46,9 @@ public:
     // Steps of the controller that belong to parts of the game not in the
     // scene yet; each is skipped while empty.
     struct Hooks {
+        // The ramp object of every location, indexed by location id (made once).
+        std::function<std::vector<engine::Ref<engine::GameObject>>(const std::vector<content::Location>&)>
+            buildRamps;
         std::function<void()> initMenuCamera;                     // the camera's menu framing
         std::function<void(engine::GameObject* ramp)> placeRamp;  // board, lane and camera on the ramp
         std::function<void()> pauseRun;                           // the run's pause dialog

@@ -51,6 +51,21 @@ TEST_F(GameBoot, FirstLaunchHoldsTheLoadingScreenThenShowsTheMainMenuWithTheDefa
     EXPECT_FLOAT_EQ(gs.boardRotationSpeed, 0.55f);
     EXPECT_EQ(gs.data->selectedLocationId, 0);
 
+    // The selected location's scenery and ramp are up, the other ramps are off,
+    // and the ten coins wait inactive in their container.
+    ASSERT_TRUE(gs.environment);
+    EXPECT_TRUE(gs.environment->activeSelf());
+    EXPECT_EQ(gs.environment->name(), gs.data->GetLocation(0)->prefab_name);
+    ASSERT_GT(gs.ramps.size(), 1u);
+    ASSERT_TRUE(gs.ramps[0]);
+    EXPECT_TRUE(gs.ramps[0]->activeSelf());
+    for (size_t i = 1; i < gs.ramps.size(); ++i) EXPECT_TRUE(!gs.ramps[i] || !gs.ramps[i]->activeSelf()) << i;
+    for (const auto& coin : gs.pickups.pickups()) {
+        ASSERT_TRUE(coin);
+        EXPECT_FALSE(coin->gameObject()->activeSelf());
+    }
+    EXPECT_EQ(gs.GetActivePickupCount(), 0);
+
     // The consent step saved the profile already.
     auto stored = Stored();
     EXPECT_EQ(stored.GetInt("userConsent", -5), 1);
