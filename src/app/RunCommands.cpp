@@ -1,6 +1,7 @@
 #include "app/RunCommands.h"
 
 #include <charconv>
+#include <set>
 #include <string>
 
 #include "app/Driver.h"
@@ -30,9 +31,18 @@ public:
     engine::Ref<Board> board;
     bool on = false;
     int taps = 0;
+    // What the ride did while on: take-offs by wall, lane changes, lanes seen.
+    int takeOffsLeft = 0, takeOffsRight = 0, laneChanges = 0;
+    std::set<int> lanesVisited;
+
+    bool AllLanesVisited() const {
+        const Board* b = board.get();
+        return b && static_cast<int>(lanesVisited.size()) >= b->laneCount;
+    }
 
     void Update() override {
         Board* b = board.get();
+        if (on && b) Watch(*b);
         if (releasePending_) {
             engine::Input::InjectPointerUp();
             releasePending_ = false;
@@ -47,6 +57,25 @@ public:
     }
 
 private:
+    void Watch(const Board& b) {
+        if (b.waiting) {
+            seenTakeOffs_ = b.takeOffCount;
+            seenLane_ = b.activeLane;
+            lanesVisited.insert(b.activeLane);
+            return;
+        }
+        if (b.takeOffCount != seenTakeOffs_) {
+            (b.BodyPosition().x < 0 ? takeOffsLeft : takeOffsRight)++;
+            seenTakeOffs_ = b.takeOffCount;
+        }
+        if (b.activeLane != seenLane_) {
+            ++laneChanges;
+            seenLane_ = b.activeLane;
+        }
+        lanesVisited.insert(b.activeLane);
+    }
+    int seenTakeOffs_ = 0, seenLane_ = -1;
+
     static bool FreeSpot(Board& b, engine::Vector2& out) {
         float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
         if (w <= 0 || h <= 0) w = 800, h = 600;
@@ -176,7 +205,17 @@ JsonValue DumpBoard(const Board& b, const RunAutopilot* pilot) {
         model.Set("z", Number(m.z));
         o.Set("model", JsonValue(std::move(model)));
     }
-    o.Set("autopilot", JsonValue(pilot && pilot->on));
+    JsonObject ap;
+    ap.Set("on", JsonValue(pilot && pilot->on));
+    if (pilot) {
+        ap.Set("taps", JsonValue(pilot->taps));
+        ap.Set("takeOffsLeft", JsonValue(pilot->takeOffsLeft));
+        ap.Set("takeOffsRight", JsonValue(pilot->takeOffsRight));
+        ap.Set("laneChanges", JsonValue(pilot->laneChanges));
+        ap.Set("lanesVisited", JsonValue(static_cast<int>(pilot->lanesVisited.size())));
+        ap.Set("allLanesVisited", JsonValue(pilot->AllLanesVisited()));
+    }
+    o.Set("autopilot", JsonValue(std::move(ap)));
     return JsonValue(std::move(o));
 }
 
