@@ -7,6 +7,7 @@
 
 #include "engine/anim/AnimAssets.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorInstance.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Templates.h"
 #include "engine/core/Layers.h"
@@ -199,6 +200,25 @@ TEST(SpeedTrails, FiveLevelsWithTheirOwnColours) {
         colours.push_back(ribbon->startColor);
     }
     engine::Layers::ResetNames();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TricksController, TrickPicksThePoseAndCandyFlipIsTheBlendTree) {
+    engine::AnimAssets::SetRoot(SKATE_SOURCE_DIR "/assets");
+    auto controller = engine::AnimAssets::LoadController("TricksAnimatorController");
+    ASSERT_NE(controller, nullptr);
+    engine::AnimatorInstance anim(controller);
+    EXPECT_EQ(anim.layerCount(), 8);
+    for (auto [id, state] :
+         {std::pair{0, "FrontsideAir"}, {5, "ChristAir"}, {10, "BlendTree"}, {11, "NoseGrabBack"}}) {
+        anim.SetInteger("trick", id);
+        anim.Update(0.05f);
+        EXPECT_EQ(anim.GetCurrentStateName(), state) << id;
+    }
+    EXPECT_TRUE(anim.Play("BlendTree", -1, 0.3f));
 }
 
 }  // namespace

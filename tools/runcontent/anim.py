@@ -93,6 +93,18 @@ def eq(name, value):
     return {"parameter": name, "op": "==", "value": value}
 
 
+def add_style_layers(clips, layers):
+    """Each skater's own layer (by catalogue id 1..7) adds its style to the head only."""
+    for i in range(1, 8):
+        amp = 4 + 2 * i
+        name = "Style%d" % i
+        keys = [(0, [0, 0, 0]), (0.5 + 0.1 * i, [0, 0, amp]), (1 + 0.2 * i, [0, 0, 0])]
+        clips.append({"name": name, "length": 1 + 0.2 * i, "loop": True,
+                      "bones": {"Head": {"euler": [[t] + e for t, e in keys]}}})
+        layers.append({"name": "Skater%d" % i, "weight": 0, "default": name,
+                       "states": [{"name": name, "clip": name}]})
+
+
 def skater_controller():
     clips = [
         clip("Idle", [(0, STAND), (1, nod(STAND, "Spine1", 4)), (2, STAND)], 2, loop=True),
@@ -171,13 +183,32 @@ def skater_controller():
         any_state.append(tr(name + "Start", [trig(trigger), eq("trick", tid)], 0.05))
 
     layers = [{"name": "Base", "weight": 1, "default": "Idle", "states": states, "anyState": any_state}]
-    # Each skater's own layer (by catalogue id 1..7) adds its style to the head.
-    for i in range(1, 8):
-        amp = 4 + 2 * i
-        name = "Style%d" % i
-        keys = [(0, {"Head": [0, 0, 0]}), (0.5 + 0.1 * i, {"Head": [0, 0, amp]}), (1 + 0.2 * i, {"Head": [0, 0, 0]})]
-        clips.append({"name": name, "length": 1 + 0.2 * i, "loop": True, "bones": {
-            "Head": {"euler": [[t] + p["Head"] for t, p in keys]}}})
-        layers.append({"name": "Skater%d" % i, "weight": 0, "default": name,
-                       "states": [{"name": name, "clip": name}]})
+    add_style_layers(clips, layers)
+    return {"parameters": params, "clips": clips, "layers": layers}
+
+
+# The screens' trick previews: catalogue trick id (= animation_id) -> pose.
+CATALOGUE_TRICKS = {0: "FrontsideAir", 1: "MethodAir", 2: "TailGrab", 3: "NoseGrabFront", 11: "NoseGrabBack",
+                    4: "RocketAir", 5: "ChristAir", 10: "CandyFlip"}
+
+
+def tricks_controller():
+    """Held poses for the trick screen and the prize dialog: "trick" picks the
+    pose; the screens stop the animator to show it still. Trick 10's pose is
+    the "BlendTree" state, which the screens play at a set normalised time."""
+    clips = [clip("Idle", [(0, STAND), (1, nod(STAND, "Spine1", 4)), (2, STAND)], 2, loop=True),
+             clip("Selected", [(0, STAND), (0.25, POSES["Cheer"]), (0.5, STAND)], 0.5)]
+    states = [{"name": "Idle", "clip": "Idle"},
+              {"name": "Selected", "clip": "Selected", "transitions": [tr("Idle", exit_time=1, duration=0.1)]}]
+    any_state = [tr("Selected", [trig("Selected")], 0.1)]
+    for tid, name in CATALOGUE_TRICKS.items():
+        pose = POSES[name]
+        state = "BlendTree" if tid == 10 else name
+        clips.append(clip("Show" + name, [(0, RIDE), (0.5, pose), (1.0, nod(pose, "Spine2", 5))], 1.0, loop=True))
+        states.append({"name": state, "clip": "Show" + name})
+        any_state.append(tr(state, [eq("trick", tid)], 0.0))
+    layers = [{"name": "Base", "weight": 1, "default": "Idle", "states": states, "anyState": any_state}]
+    add_style_layers(clips, layers)  # the same layer weights apply on the screens
+    params = [{"name": "trick", "type": "int", "default": -1}, {"name": "Random", "type": "int", "default": 0},
+              {"name": "Selected", "type": "trigger"}]
     return {"parameters": params, "clips": clips, "layers": layers}

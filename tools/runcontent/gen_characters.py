@@ -183,3 +183,4 @@ if __name__ == "__main__":
     for name, start, end, particles in TRAILS:
         write("assets/Prefabs/%s.json" % name, trail(name, start, end, particles))
     write("assets/AnimController/Skater.json", anim.skater_controller())
+    write("assets/AnimController/TricksAnimatorController.json", anim.tricks_controller())
