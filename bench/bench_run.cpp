@@ -106,7 +106,8 @@ BENCHMARK(BM_FrameWithoutBoard);
 void BM_ProbeRay(benchmark::State& state) {
     World w;
     auto& world = engine::Physics2DWorld::Of(*w.scene);
-    for (auto _ : state) benchmark::DoNotOptimize(world.Raycast({0, 0.4f}, {0, -1}, 10, w.board->collisionMask));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(world.Raycast({0, 0.4f}, {0, -1}, 10, w.board->collisionMask));
 }
 BENCHMARK(BM_ProbeRay);
 

@@ -77,7 +77,8 @@ private:
     int seenTakeOffs_ = 0, seenLane_ = -1;
 
     static bool FreeSpot(Board& b, engine::Vector2& out) {
-        float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+        float w = static_cast<float>(engine::Screen::width()),
+              h = static_cast<float>(engine::Screen::height());
         if (w <= 0 || h <= 0) w = 800, h = 600;
         for (float fy : {0.5f, 0.75f, 0.25f})
             for (float fx : {0.5f, 0.25f, 0.75f}) {
@@ -105,7 +106,9 @@ void Wire(Board& board, GameState& game) {
     board.hooks.tuning = &game;
     board.hooks.gameState = [] { return static_cast<int>(GameState::currentGameState); };
     board.hooks.soundOn = [ref] { return !ref || ref->soundOn; };
-    board.hooks.pointerOverUI = [](engine::Vector2 p) { return engine::UiSystem::Instance().IsPointerOverUI(p); };
+    board.hooks.pointerOverUI = [](engine::Vector2 p) {
+        return engine::UiSystem::Instance().IsPointerOverUI(p);
+    };
     board.hooks.selection = [ref] {
         BoardSelection s;
         const GameState* g = ref.get();
@@ -271,7 +274,8 @@ Board* AddRun(engine::Scene& scene, GameState* game, Driver* driver) {
         g->gameUI->ChangeState(state);
     });
     driver->AddCommand("trick", [boardRef](const std::vector<std::string>& a) {
-        if (a.size() != 2 || (a[1] != "down" && a[1] != "up")) throw ScriptError{"expected: trick ID down|up"};
+        if (a.size() != 2 || (a[1] != "down" && a[1] != "up"))
+            throw ScriptError{"expected: trick ID down|up"};
         int id = TrickId(a[0]);
         Board* b = boardRef.get();
         if (!b) throw ScriptError{"no board in this scene"};

@@ -13,15 +13,17 @@
 #include "engine/input/Input.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/physics3d/Rigidbody3D.h"
+#include "run/GameCharacter.h"
 #include "run/LaneChanger.h"
 #include "run/MainCamera.h"
 #include "run/RunLayers.h"
 
-using engine::Mathf::Clamp01;
 using engine::Quaternion;
 using engine::Time;
 using engine::Vector2;
 using engine::Vector3;
+using engine::Mathf::Clamp01;
 
 namespace {
 const TuningParameters& DefaultTuning() {
@@ -111,7 +113,8 @@ void Board::StopRoutine(engine::CoroutineHandle& h) {
 }
 
 float Board::LocationSpeedBonus(const std::string& iapId) {
-    if (iapId == "zorvane.iap.location03" || iapId == "zorvane.iap.location05" || iapId == "zorvane.iap.location10")
+    if (iapId == "zorvane.iap.location03" || iapId == "zorvane.iap.location05" ||
+        iapId == "zorvane.iap.location10")
         return 1;
     if (iapId == "zorvane.iap.location06") return 2;
     return 0;
@@ -251,6 +254,11 @@ void Board::InitCharacterAndBoard(bool saveMe) {
             c->SetActive(true);
             if (characterHolder) c->transform().SetParent(&characterHolder->transform(), false);
             character = c;
+            // The ragdoll waits for a crash: its bodies ride the animation until then.
+            std::vector<engine::Rigidbody3D*> bodies;
+            c->GetComponentsInChildren(bodies, true);
+            for (auto* rb3 : bodies) rb3->SetKinematic(true);
+            if (auto* gc = c->GetComponent<GameCharacter>()) gc->SetRimLight(Tune().rimLightOn);
             anim = c->GetComponentInChildren<engine::Animator>(true);
             if (anim) {
                 int layer = content::Data::GetCharacterAnimLayer(sel.characterId);
@@ -265,10 +273,16 @@ void Board::InitCharacterAndBoard(bool saveMe) {
         if (auto* b = engine::Templates::Instantiate(s, "Prefabs/" + sel.boardPrefab)) {
             if (boardHolder) b->transform().SetParent(&boardHolder->transform(), false);
             b->SetActive(false);
+            std::vector<engine::Rigidbody3D*> bodies;
+            b->GetComponentsInChildren(bodies, true);
+            for (auto* rb3 : bodies) rb3->SetKinematic(true);
             boardModel = b;
             // The skater carries its own board mesh: dress it as the selected one.
             auto* from = b->GetComponentInChildren<engine::MeshRenderer>(true);
-            auto* to = character ? FindRenderer(character->transform(), "Board") : nullptr;
+            engine::MeshRenderer* to = nullptr;
+            if (auto* gc = character ? character->GetComponent<GameCharacter>() : nullptr)
+                if (gc->board) to = gc->board->GetComponentInChildren<engine::MeshRenderer>(true);
+            if (!to && character) to = FindRenderer(character->transform(), "Board");
             if (from && to) {
                 to->mesh = from->mesh;
                 to->sharedMaterial = from->sharedMaterial;
@@ -408,7 +422,8 @@ void Board::Propel() {
     bool adding = f.sqrMagnitude() > 0;
     if (adding) body->AddForce(f);
     if (hooks.setDebugText)
-        hooks.setDebugText("vel: " + engine::Format("{0:F1}", v.magnitude()) + " adding:" + (adding ? "YES" : "NO"));
+        hooks.setDebugText("vel: " + engine::Format("{0:F1}", v.magnitude()) +
+                           " adding:" + (adding ? "YES" : "NO"));
     if (!sfxUpPlayed && v.normalized().y > 0.05f) {
         if (hooks.playRampUp) hooks.playRampUp(*this, currentPitch);
         sfxUpPlayed = true;
@@ -426,7 +441,8 @@ float Board::SignedAngle(Vector2 a, Vector2 b) {
     return z < 0 ? -angle : angle;
 }
 
-engine::RaycastHit2D Board::Probe(const engine::Physics2DWorld& world, Vector2 from, Vector2 direction) const {
+engine::RaycastHit2D Board::Probe(const engine::Physics2DWorld& world, Vector2 from,
+                                  Vector2 direction) const {
     // The surface is nearly always within the first unit: a short ray finds
     // the same first hit as the long one at a fraction of the tree walk, and
     // only a miss pays for the rest of the length.
@@ -539,7 +555,8 @@ void Board::RunFrame(float dt, float sdt) {
             laneSwitched = false;
             laneSwitchedCollider = false;
         }
-        if (boardSfx && !boardSfx->isPlaying() && Time::timeScale() > 0 && !rotating && SoundOn()) boardSfx->Play();
+        if (boardSfx && !boardSfx->isPlaying() && Time::timeScale() > 0 && !rotating && SoundOn())
+            boardSfx->Play();
     } else {
         airTime += dt;
         if (currentTrickButtonHeld != 0) airTrickTime += dt;
@@ -611,7 +628,8 @@ void Board::TouchDown() {
         float f = span != 0 ? (boardSpeed - boardSpeedMin) / span : 0.0f;
         float T = engine::Mathf::Lerp(t.lowLandingAngleThreshold, t.highLandingAngleThreshold, f);
         landingAngleThreshold = T - engine::Mathf::Clamp(trickHeldJumpsCount * 10.0f, 0.0f, T * 0.9f);
-        float target = std::fabs(engine::Mathf::DeltaAngle(angleY, 0)) > std::fabs(engine::Mathf::DeltaAngle(angleY, 180))
+        float target = std::fabs(engine::Mathf::DeltaAngle(angleY, 0)) >
+                               std::fabs(engine::Mathf::DeltaAngle(angleY, 180))
                            ? 180.0f
                            : 0.0f;
         landingAngleDiff = engine::Mathf::DeltaAngle(angleY, target);
@@ -680,7 +698,8 @@ void Board::PlaceModel(float sdt) {
         float o = (landingAngleDiff / tol) * landingAngleDirection * 0.7f * (1 - sinceLanding) *
                   std::sin(4 * engine::Mathf::PI * sinceLanding);
         zActive += o;
-        float stance = std::fabs(engine::Mathf::DeltaAngle(angleY, 0)) <= std::fabs(engine::Mathf::DeltaAngle(angleY, 180))
+        float stance = std::fabs(engine::Mathf::DeltaAngle(angleY, 0)) <=
+                               std::fabs(engine::Mathf::DeltaAngle(angleY, 180))
                            ? 0.0f
                            : 180.0f;
         angleY = stance + o * std::fabs(landingAngleDiff) * 1.5f;

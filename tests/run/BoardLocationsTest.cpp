@@ -44,8 +44,8 @@ Ride RideFor(Rig& rig, int frames, const std::function<void(int)>& perFrame = {}
         r.maxY = std::max(r.maxY, p.y);
         if (f % 20 == 0) {
             char buf[128];
-            std::snprintf(buf, sizeof buf, "%d %.5f %.5f %.5f %.5f %d %d\n", f, p.x, p.y, v.x, v.y, b.onRamp ? 1 : 0,
-                          b.activeLane);
+            std::snprintf(buf, sizeof buf, "%d %.5f %.5f %.5f %.5f %d %d\n", f, p.x, p.y, v.x, v.y,
+                          b.onRamp ? 1 : 0, b.activeLane);
             r.trajectory += buf;
         }
     }
@@ -130,7 +130,7 @@ TEST_F(BoardLocations, EachSchemeChangesLaneByItsRuleOnAWideRamp) {
         int scheme;
         bool drag;  // the player drags up and down
         bool changes;
-    } cases[] = {{0, false, false}, {0, true, false}, {1, false, true}, {2, true, true}, {3, true, true},
+    } cases[] = {{0, false, false}, {0, true, false}, {1, false, true}, {2, true, true},  {3, true, true},
                  {4, true, true},   {5, false, true}, {6, false, true}, {7, false, true}, {7, true, true}};
     for (const auto& c : cases) {
         engine::Random::Global().Seed(99);

@@ -74,7 +74,8 @@ TEST(BoardRide, DefaultSchemeBouncesAcrossTheLanesOnClearingJumps) {
     const int expected[] = {0, 1, 2, 1, 0, 1, 2, 1};
     for (size_t i = 0; i < log.lanes.size() && i < 8; ++i) EXPECT_EQ(log.lanes[i], expected[i]) << i;
     // The collision profile follows the logical lane.
-    EXPECT_TRUE(rig.ramp->GetLane(rig.board->activeLane)->ProfileActive() || !rig.board->laneSwitchedCollider);
+    EXPECT_TRUE(rig.ramp->GetLane(rig.board->activeLane)->ProfileActive() ||
+                !rig.board->laneSwitchedCollider);
 }
 
 TEST(BoardRide, SameSeedSameTrajectory) {

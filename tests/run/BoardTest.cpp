@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "BoardFixture.h"
+#include "engine/assets/Templates.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "engine/physics2d/BoxCollider2D.h"
 #include "run/LaneChanger.h"
 #include "run/RunLayers.h"
@@ -24,15 +26,15 @@ TEST(BoardHelpers, PushOnlyInsideTheDirectionWindowAndBelowTheTarget) {
         float speed;
         float factor;  // 0: no push
     } cases[] = {
-        {{5, 0}, 9, 1.7f},                   // level: the uphill factor
-        {{3, -4}, 9, 1.2f},                  // going down
-        {{0.6f, -0.8f}, 9, 1.2f},            // n.y = -0.8
-        {{0, -5}, 9, 0},                     // straight down
-        {{0.3f, -0.953939f}, 9, 0},          // n.y below -0.9
-        {{0.714143f, 0.7f}, 9, 0},           // n.y = 0.7: up the wall
-        {{0.8f, 0.6f}, 9, 1.7f},             // climbing, inside
-        {{10, 0}, 9, 0},                     // faster than the target
-        {{9, 0}, 9, 1.7f},                   // at the target exactly
+        {{5, 0}, 9, 1.7f},           // level: the uphill factor
+        {{3, -4}, 9, 1.2f},          // going down
+        {{0.6f, -0.8f}, 9, 1.2f},    // n.y = -0.8
+        {{0, -5}, 9, 0},             // straight down
+        {{0.3f, -0.953939f}, 9, 0},  // n.y below -0.9
+        {{0.714143f, 0.7f}, 9, 0},   // n.y = 0.7: up the wall
+        {{0.8f, 0.6f}, 9, 1.7f},     // climbing, inside
+        {{10, 0}, 9, 0},             // faster than the target
+        {{9, 0}, 9, 1.7f},           // at the target exactly
     };
     for (const auto& c : cases) {
         Vector2 f = Board::PushForce(c.v, c.speed);
@@ -44,10 +46,10 @@ TEST(BoardHelpers, PushOnlyInsideTheDirectionWindowAndBelowTheTarget) {
 
 TEST(BoardHelpers, DepthWeightRisesAndFallsAndNeverDividesByZero) {
     EXPECT_EQ(Board::DepthWeight(true, 5, 3, 2, 6), 2);
-    EXPECT_NEAR(Board::DepthWeight(false, 2, 3, 2, 6), 0, 1e-6);       // rising, at the base
-    EXPECT_NEAR(Board::DepthWeight(false, 6, 3, 2, 6), 1.5, 1e-6);     // rising, at the apex
-    EXPECT_NEAR(Board::DepthWeight(false, 6, -1, 2, 6), 1.5, 1e-6);    // falling from the apex
-    EXPECT_NEAR(Board::DepthWeight(false, 2, -1, 2, 6), 2.0, 1e-6);    // falling, back at the base
+    EXPECT_NEAR(Board::DepthWeight(false, 2, 3, 2, 6), 0, 1e-6);     // rising, at the base
+    EXPECT_NEAR(Board::DepthWeight(false, 6, 3, 2, 6), 1.5, 1e-6);   // rising, at the apex
+    EXPECT_NEAR(Board::DepthWeight(false, 6, -1, 2, 6), 1.5, 1e-6);  // falling from the apex
+    EXPECT_NEAR(Board::DepthWeight(false, 2, -1, 2, 6), 2.0, 1e-6);  // falling, back at the base
     EXPECT_NEAR(Board::DepthWeight(false, 4, 1, 2, 6), std::pow(0.5f, 1.5f) * 1.5f, 1e-5);
     // A jump with no height: all at or above it, nothing below, never NaN.
     EXPECT_NEAR(Board::DepthWeight(false, 3, 1, 3, 3), 1.5, 1e-6);
@@ -364,4 +366,79 @@ TEST(BoardFrame, RunScreenFeedShowsSpeedScoreAndCoinsOnChange) {
     int before = speedSets;
     b.UpdateUI();
     EXPECT_EQ(speedSets, before);  // unchanged: not set again
+}
+
+namespace {
+struct TestTemplates {
+    engine::MeshPtr deck = std::make_shared<engine::Mesh>();
+    TestTemplates() {
+        engine::Templates::Register("Prefabs/TestSkater", [](engine::Scene& s, engine::GameObject* parent) {
+            auto* root = s.CreateObject("TestSkater", parent);
+            s.CreateObject("Board", root)->AddComponent<engine::MeshRenderer>();
+            return root;
+        });
+        auto mesh = deck;
+        engine::Templates::Register("Prefabs/TestDeck", [mesh](engine::Scene& s, engine::GameObject* parent) {
+            auto* root = s.CreateObject("TestDeck", parent);
+            root->AddComponent<engine::MeshRenderer>()->mesh = mesh;
+            return root;
+        });
+    }
+};
+}  // namespace
+
+TEST(BoardModels, SkaterAndBoardAreMadeFromTheSelectionAndReplacedEachRun) {
+    TestTemplates templates;
+    Rig rig(3);
+    Board& b = *rig.board;
+    BoardSelection sel;
+    sel.characterPrefab = "TestSkater";
+    sel.boardPrefab = "TestDeck";
+    sel.basePitch = 1.2f;
+    b.hooks.selection = [sel] { return sel; };
+    b.Reset();
+    ASSERT_TRUE(b.character);
+    ASSERT_TRUE(b.boardModel);
+    EXPECT_EQ(b.character->transform().parent(), &b.characterHolder->transform());
+    EXPECT_EQ(b.boardModel->transform().parent(), &b.boardHolder->transform());
+    EXPECT_FALSE(b.boardModel->activeSelf());
+    EXPECT_FLOAT_EQ(b.currentPitch, 1.2f);
+    EXPECT_FLOAT_EQ(b.boardSfx->pitch(), 1.2f);
+    // The skater carries the selected board's mesh.
+    auto* carried =
+        b.character->transform().Find("Board")->gameObject()->GetComponent<engine::MeshRenderer>();
+    EXPECT_EQ(carried->mesh, templates.deck);
+    // The model stands over the body.
+    Vector2 body = b.BodyPosition();
+    EXPECT_NEAR(b.model->transform().position().x, body.x - 0.1f, 1e-5);
+    EXPECT_NEAR(b.model->transform().position().y, body.y + 0.25f, 1e-5);
+
+    engine::GameObject* first = b.character.get();
+    b.Reset();
+    rig.Frames(1);
+    EXPECT_NE(b.character.get(), first);
+
+    // Objects destroyed behind the controller's back read as absent.
+    rig.scene->DestroyImmediate(b.character.get());
+    rig.scene->DestroyImmediate(b.boardHelper.get());
+    rig.scene->DestroyImmediate(b.modelSecondary.get());
+    EXPECT_FALSE(b.character);
+    b.Reset();
+    rig.DropIn();
+    rig.Frames(120);
+    EXPECT_FALSE(b.waiting);
+}
+
+TEST(BoardModels, AMissingTemplateLeavesNoModelAndTheRunStillRides) {
+    Rig rig(3);
+    Board& b = *rig.board;
+    BoardSelection sel;
+    sel.characterPrefab = "NoSuchSkater";
+    b.hooks.selection = [sel] { return sel; };
+    b.Reset();
+    EXPECT_FALSE(b.character);
+    EXPECT_FALSE(b.anim);
+    rig.DropIn();
+    rig.Frames(200);
+    EXPECT_GE(b.landingCount, 1);
 }

@@ -23,9 +23,10 @@ TEST(LaneZones, ZoneRuleByDirection) {
     struct Case {
         int area, d;
         bool allowed;
-    } cases[] = {{0, -1, true}, {0, 1, true}, {1, 1, true},  {1, -1, false},
+    } cases[] = {{0, -1, true}, {0, 1, true},  {1, 1, true},   {1, -1, false},
                  {2, -1, true}, {2, 1, false}, {3, -1, false}, {3, 1, false}};
-    for (const auto& c : cases) EXPECT_EQ(LaneChanger::ZoneAllows(c.area, c.d), c.allowed) << c.area << " " << c.d;
+    for (const auto& c : cases)
+        EXPECT_EQ(LaneChanger::ZoneAllows(c.area, c.d), c.allowed) << c.area << " " << c.d;
 }
 
 TEST(LaneSchemes, AutomaticChangesBounceAtTheOuterLanes) {
