@@ -82,8 +82,10 @@ TEST_F(ContentTest, EveryLocationHasARampThatKeepsTheDesignRules) {
             if (&lane != &d->lanes.front()) {
                 EXPECT_GT(lane.depth, (&lane - 1)->depth);
             }
-            // The start stands just inside the right coping, over the pipe.
-            EXPECT_LT(lane.start.x, lane.edges.back().x);
+            // The start stands at the left coping: the run begins with the
+            // left wall's normal (1, 0) as its up vector.
+            EXPECT_GT(lane.start.x, lane.edges.front().x);
+            EXPECT_LT(lane.start.x, lane.edges.front().x + 0.5f);
             EXPECT_GT(lane.start.y, coping);
         }
         // The new lane's profile turns on above the lip, below an ordinary jump's apex.
@@ -178,7 +180,11 @@ Ride RideLane(const std::string& location, int laneIndex, float speed, float sec
     go->transform().setPosition(start + Vector3(0.1f, -0.25f, 0));
     auto* body = go->AddComponent<engine::Rigidbody2D>();
     body->setFreezeRotation(true);
-    go->AddComponent<engine::CircleCollider2D>()->setRadius(0.2f);
+    // The board controller's body: its origin rides 0.1 above the surface.
+    auto* wheel = go->AddComponent<engine::CircleCollider2D>();
+    wheel->setRadius(0.25f);
+    wheel->setOffset({0, 0.15f});
+    wheel->setFriction(0);
     body->setVelocity({0, -5});
     Vector2 up(1, 0);
     bool onRamp = false;

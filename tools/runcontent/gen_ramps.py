@@ -34,7 +34,7 @@ LOCATIONS = [
          lanes=[(1.95, "#e5989b", 1.5, 1.2), (2.05, "#ffb4a2"), (1.95, "#b5838d")],
          zones=[("LaneSwapProfile", "bottom"), ("LaneBack", "right"), ("Crouch", "left")],
          ambience="ambience_mountain"),
-    dict(id=8, prefab="SydneyHolder", half=6.8, height=2.4, spacing=2.4, width=2.0,
+    dict(id=8, prefab="SydneyHolder", half=6.8, height=2.3, spacing=2.4, width=2.0,
          lanes=[(2.25, "#48cae4"), (2.15, "#f1faee"), (2.25, "#0096c7"), (2.05, "#ffb703")],
          zones=[("LaneForward", "left"), ("LaneBack", "right")], ambience="ambience_beach"),
     dict(id=7, prefab="VeniceBeachHolder", half=6.1, height=2.2, spacing=2.6, width=2.2,
@@ -104,7 +104,8 @@ def ramp(loc):
             "depth": depth,
             "color": colour,
             "profile": profile(half, height, radius),
-            "start": [r2(half - 0.5), r2(COPING_Y + 0.25)],
+            # On the left deck edge: the run starts with the left wall's normal, (1, 0).
+            "start": [r2(-half + 0.2), r2(COPING_Y + 0.25)],
             "edges": [[-half, COPING_Y], [half, COPING_Y]],
             "cameraBounds": [[-2.0, r2(bottom + 2.6), 2.0, r2(bottom + 7.0)]],
             "rampBounds": [[r2(-half - 0.5), r2(bottom), r2(half + 0.5), r2(COPING_Y + 12.0)]],
