@@ -237,6 +237,52 @@ void Board::Reset() {
     landingIgnoreTime = Time::time();
 }
 
+void Board::SaveMe() {
+    const TuningParameters& t = Tune();
+    Ramp* r = ramp.get();
+    laneCount = r ? r->laneCount() : 0;
+    activeLane = laneCount > 0 ? (laneCount - 1) / 2 : 0;
+    previousLane = activeLane;
+    Vector3 start;
+    if (r) {
+        r->Init(activeLane);
+        start = r->GetStartingPoint(activeLane);
+    }
+    // A zone entered before the crash is never left by the ragdoll.
+    laneSwapArea = 0;
+    if (body) {
+        body->setBodyType(engine::RigidbodyType2D::Dynamic);
+        body->setPosition(Vector2(start.x + 0.1f, start.y - 0.25f + 2));
+        body->setVelocity({0, -5});
+        body->setAngularVelocity(0);
+        body->setGravityScale(t.gameSpeed);
+        body->setSimulated(false);
+    }
+    angleY = 180;
+    upVector = {0, 1};
+    angleX = 0;
+    if (modelSecondary) {
+        modelSecondary->transform().setLocalPosition({});
+        modelSecondary->transform().setLocalRotation(Quaternion::identity());
+    }
+    InitCharacterAndBoard(true);
+    if (anim) anim->SetBool("crouch", true);
+    rotating = false;
+    sticking = false;
+    grinding = false;
+    StopRoutine(dropInRoutine);
+    dropInRunning = false;
+    droppedInTime = 0;
+    landingIgnoreTime = 0;
+    trickHeldJumpsCount = 0;
+    hypeTimer = 0;
+    if (body) body->setSimulated(true);
+    waiting = false;
+    onRamp = false;
+    crashed = false;
+    ++saveMeCount;
+}
+
 void Board::InitCharacterAndBoard(bool saveMe) {
     engine::Scene& s = scene();
     if (character) s.Destroy(character.get());

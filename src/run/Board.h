@@ -186,6 +186,9 @@ public:
     void Init();
     void Reset();
     void InitCharacterAndBoard(bool saveMe);
+    // Continues a crashed run: the skater falls in from above the middle lane's
+    // start, no drop-in; score, speed and counters stay.
+    void SaveMe();
     void StartDropIn();
     void UpdateUI();
     void SetTrail(int type);

@@ -442,3 +442,33 @@ TEST(BoardModels, AMissingTemplateLeavesNoModelAndTheRunStillRides) {
     rig.Frames(200);
     EXPECT_GE(b.landingCount, 1);
 }
+
+TEST(BoardSaveMe, ContinuesFromAboveTheStartKeepingTheRunAndClearingTheZone) {
+    Rig rig(3);
+    Board& b = *rig.board;
+    rig.DropIn();
+    rig.Frames(200);
+    LaneChanger::ChangeTo(b, 2);
+    b.score = 900;
+    b.jumpCount = 4;
+    b.boardSpeed = 12;
+    b.crashed = true;
+    b.laneSwapArea = LaneChanger::kBack;
+    b.SaveMe();
+    EXPECT_FALSE(b.crashed);
+    EXPECT_FALSE(b.waiting);
+    EXPECT_EQ(b.laneSwapArea, 0);
+    EXPECT_EQ(b.activeLane, 1);
+    EXPECT_TRUE(rig.ramp->GetLane(1)->ProfileActive());
+    EXPECT_FALSE(rig.ramp->GetLane(2)->ProfileActive());
+    EXPECT_EQ(b.saveMeCount, 1);
+    EXPECT_EQ(b.score, 900);
+    EXPECT_EQ(b.jumpCount, 4);
+    EXPECT_FLOAT_EQ(b.boardSpeed, 12);
+    Vector2 start(rig.ramp->GetStartingPoint(1));
+    EXPECT_NEAR(b.BodyPosition().y, start.y - 0.25f + 2, 1e-5);
+    EXPECT_TRUE(b.body->simulated());
+    // Falls into the ramp and rides on without a drop-in.
+    rig.Frames(120);
+    EXPECT_GE(b.landingCount, 1);
+}
