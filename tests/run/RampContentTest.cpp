@@ -50,6 +50,18 @@ struct ContentTest : ::testing::Test {
     static std::vector<content::Location> Locations() { return content::Data().locations; }
 };
 
+// Height of a left-to-right profile at x (the lowest where it runs upright).
+float HeightAt(const std::vector<Vector2>& profile, float x) {
+    float best = 1e9f;
+    for (size_t i = 0; i + 1 < profile.size(); ++i) {
+        Vector2 a = profile[i], b = profile[i + 1];
+        if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x)) continue;
+        float y = b.x == a.x ? std::min(a.y, b.y) : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+        best = std::min(best, y);
+    }
+    return best;
+}
+
 float Coping(const RampLaneDesc& lane) {
     float y = -1e9f;
     for (Vector2 e : lane.edges) y = std::max(y, e.y);
@@ -87,6 +99,16 @@ TEST_F(ContentTest, EveryLocationHasARampThatKeepsTheDesignRules) {
             EXPECT_GT(lane.start.x, lane.edges.front().x);
             EXPECT_LT(lane.start.x, lane.edges.front().x + 0.5f);
             EXPECT_GT(lane.start.y, coping);
+        }
+        // A profile swap happens where both profiles of a lane are the same
+        // ground, so the skater is not dropped or lifted by it.
+        for (const RampZoneDesc& z : d->zones) {
+            if (z.layer != RunLayers::kLaneSwapProfile) continue;
+            for (const RampLaneDesc& lane : d->lanes) {
+                if (!lane.profileB) continue;
+                for (float x = z.box.min.x; x <= z.box.max.x; x += 0.25f)
+                    EXPECT_NEAR(HeightAt(lane.profile, x), HeightAt(lane.profileB->points, x), 1e-3f) << x;
+            }
         }
         // The new lane's profile turns on above the lip, below an ordinary jump's apex.
         EXPECT_GT(d->laneChangeHeight, highestCoping + 0.3f);
@@ -259,6 +281,22 @@ TEST_F(ContentTest, EveryTemplateTheCatalogueNamesExistsAndBuildsCleanly) {
         EXPECT_TRUE(errors.empty()) << errors.front();
         errors.clear();
     }
+    // Ten places a player can tell apart: no two share their sky and ground colours.
+    std::set<std::string> looks;
+    for (auto& l : data.locations) {
+        auto json = engine::Assets::ReadJson("Prefabs/" + l.prefab_name + ".json");
+        ASSERT_TRUE(json);
+        std::string look;
+        for (auto& child : *json->FindPath("children")->AsArray())
+            if (child.Find("name")->AsString() == "Layout")
+                for (auto& prop : *child.Find("children")->AsArray())
+                    if (auto* name = prop.Find("name");
+                        name && (name->AsString() == "Sky" || name->AsString() == "Ground"))
+                        look += (*prop.Find("components")->AsArray())[0].Find("color")->AsString();
+        EXPECT_EQ(look.size(), 14u) << l.prefab_name;  // "#rrggbb" twice
+        looks.insert(look);
+    }
+    EXPECT_EQ(looks.size(), data.locations.size());
     // Every scenery's ambient clip is one of the generated sounds.
     for (auto& l : data.locations) {
         auto json = engine::Assets::ReadJson("Prefabs/" + l.prefab_name + ".json");
