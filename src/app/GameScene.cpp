@@ -21,6 +21,7 @@
 #include "game/GameDump.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
+#include "run/MainCamera.h"
 #include "run/Pickup.h"
 #include "run/RampBuilder.h"
 #include "run/RunLayers.h"
@@ -87,6 +88,9 @@ GameState* AddGameController(engine::Scene& scene) {
         RampBuildOptions options;
         options.meshes = !engine::Application::isHeadless();
         return RampBuilder::BuildLocationRamps(scene, locations, nullptr, options);
+    };
+    game->hooks.initMenuCamera = [&scene] {
+        if (auto* camera = scene.FindObjectOfType<MainCamera>()) camera->InitMenu();
     };
     object->SetActive(true);
 

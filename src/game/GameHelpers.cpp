@@ -7,8 +7,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
 #include "game/GameState.h"
 
@@ -140,4 +142,8 @@ std::string GameState::GenerateRandomUserId() {
         if (c != '-') id.push_back(c);
     engine::Log::Write("Generated user id " + id + " (" + std::to_string(id.size()) + " characters)");
     return id;
+}
+
+bool GameState::IsPointerOverUIObject() {
+    return engine::UiSystem::Instance().IsPointerOverUI(engine::Input::mousePosition());
 }

@@ -234,6 +234,8 @@ public:
                                   std::string_view p2, std::string v2, std::string_view p3, std::string v3);
     static std::string RemoveNonAsciiCharacters(std::string_view text);
     static std::string GenerateRandomUserId();
+    // A UI element is under the pointer (the run ignores such touches).
+    static bool IsPointerOverUIObject();
 
     // The consent dialog's view of the controller.
     void SetConsent(int value) override { userConsent = value; }

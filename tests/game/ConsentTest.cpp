@@ -42,6 +42,7 @@ TEST_F(GameBoot, LookupInTheListHoldsAtTheConsentDialogUntilItIsAnswered) {
         EXPECT_TRUE(run.ui().LoadingScreenShown());
         EXPECT_EQ(GameState::currentGameState, gameState::None);
         EXPECT_EQ(run.game().userConsent, -1);
+        EXPECT_TRUE(GameState::IsPointerOverUIObject());  // the modal dialog takes every touch
 
         run.ui().gdpr().policyButton().Click();  // the policy keeps the dialog open
         EXPECT_TRUE(run.ui().GDPRDialogueShown());
