@@ -1,9 +1,11 @@
 // Ramp and lane queries: profile switching, box and spawn choices with their ties.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/Json.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -226,6 +228,84 @@ TEST_F(RampTest, ClosestEdgeOfTheLane) {
     ASSERT_TRUE(ramp->GetClosestEdge({-0.5f, 0}, 1, e));
     EXPECT_FLOAT_EQ(e.x, -6);
     EXPECT_FALSE(ramp->GetClosestEdge({0, 0}, 9, e));
+}
+
+}  // namespace
+
+namespace {
+
+using Vantor::Core::Json;
+
+const char* kMinimal = R"({"laneChangeHeight": 2.8,
+  "lanes": [{"depth": 1.5, "color": "#ff0000", "profile": [[-6, 2], [0, 0], [6, 2]],
+             "profileB": {"points": [[-6, 2], [0, -0.5], [6, 2]]},
+             "start": [-5.8, 2.35], "edges": [[-6, 2], [6, 2]],
+             "cameraBounds": [[-2, 1, 2, 5]], "rampBounds": [[-6, 0, 6, 12]]}],
+  "spawnAreas": [[-5, 3, -4, 6]],
+  "zones": [{"layer": "LaneStay", "box": [4, 2, 6, 5]}],
+  "walls": [[[-6.05, 2.02], [-6.05, 60]]]})";
+
+TEST(RampDescription, ParsesTheFileFormat) {
+    std::string error;
+    auto d = RampDescription::Parse(Json::Deserialize(kMinimal), "Mini", &error);
+    ASSERT_TRUE(d) << error;
+    ASSERT_EQ(d->lanes.size(), 1u);
+    const RampLaneDesc& l = d->lanes[0];
+    EXPECT_FLOAT_EQ(l.depth, 1.5f);
+    EXPECT_EQ(l.color, engine::Color(1, 0, 0, 1));
+    ASSERT_TRUE(l.profileB);
+    EXPECT_FLOAT_EQ(l.profileB->depth, 1.5f);  // defaults to the lane's depth and colour
+    EXPECT_EQ(l.profileB->color, l.color);
+    EXPECT_EQ(l.profileB->points[1], Vector2(0, -0.5f));
+    EXPECT_EQ(l.start, Vector2(-5.8f, 2.35f));
+    EXPECT_EQ(l.rampBounds[0].max, Vector2(6, 12));
+    EXPECT_EQ(d->zones[0].layer, "LaneStay");
+    EXPECT_EQ(d->walls[0].to, Vector2(-6.05f, 60));
+    EXPECT_FLOAT_EQ(d->laneChangeHeight, 2.8f);
+    EXPECT_FLOAT_EQ(d->laneWidth, 2);  // optional keys keep their defaults
+}
+
+TEST(RampDescription, RefusesWhatTheRunCannotUse) {
+    struct Case {
+        const char* from;  // replaced in the minimal file
+        const char* to;
+        const char* reason;
+    } cases[] = {
+        {R"("laneChangeHeight": 2.8,)", "", "laneChangeHeight"},
+        {R"("spawnAreas": [[-5, 3, -4, 6]],)", "", "spawn box"},
+        {R"("cameraBounds": [[-2, 1, 2, 5]], )", "", "camera box"},
+        {R"("rampBounds": [[-6, 0, 6, 12]])", R"("rampBounds": [])", "ramp box"},
+        {R"("profile": [[-6, 2], [0, 0], [6, 2]])", R"("profile": [[-6, 2]])", "two points"},
+        {R"("layer": "LaneStay")", R"("layer": "Ramp")", "not a zone layer"},
+        {R"([[-5, 3, -4, 6]])", R"([[-4, 3, -5, 6]])", "max below min"},
+        {R"("start": [-5.8, 2.35])", R"("start": [-5.8])", "start"},
+        {R"("color": "#ff0000")", R"("color": "red")", "color"},
+    };
+    for (const Case& c : cases) {
+        std::string text = kMinimal;
+        size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, std::strlen(c.from), c.to);
+        std::string error;
+        EXPECT_FALSE(RampDescription::Parse(Json::Deserialize(text), "Mini", &error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(RampDescription::Load("NoSuchPlace", &error));
+    EXPECT_NE(error.find("Ramps/NoSuchPlace.json"), std::string::npos) << error;
+}
+
+TEST(RampDescription, BuilderRefusesAnUnusableDescriptionWithALogLine) {
+    engine::Scene scene;
+    std::vector<std::string> log;
+    auto previous = engine::Log::SetSink([&](std::string_view line) { log.emplace_back(line); });
+    RampDescription d;
+    d.name = "Empty";
+    EXPECT_EQ(RampBuilder::Build(scene, d), nullptr);
+    engine::Log::SetSink(previous);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("at least one lane"), std::string::npos) << log[0];
+    engine::Layers::ResetNames();
 }
 
 }  // namespace
