@@ -95,3 +95,19 @@ TEST(GameHelpers, SetLocalisedValueFillsTheNamedParameters) {
     GameState::SetLocalisedValue(label, "MINUTES", "59");
     EXPECT_EQ(label.text(), "01:59:03");
 }
+
+TEST(GameHelpers, EaseInPopsAnObjectUpFromZeroToItsScaleOnUnscaledTime) {
+    engine::Scene scene;
+    auto* obj = scene.CreateObject("Dialog");
+    obj->transform().setLocalScale({2, 2, 2});
+    obj->SetActive(false);
+    scene.time().timeScale = 0;  // dialogs open while the game is paused
+    GameState::EaseIn(obj, 0.3f, 0.1f);
+    EXPECT_TRUE(obj->activeSelf());
+    EXPECT_EQ(obj->transform().localScale().x, 0.0f);
+    for (int i = 0; i < 3; ++i) scene.Frame(1.0 / 60.0);
+    EXPECT_EQ(obj->transform().localScale().x, 0.0f);  // still in its delay
+    for (int i = 0; i < 30; ++i) scene.Frame(1.0 / 60.0);
+    EXPECT_FLOAT_EQ(obj->transform().localScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(obj->transform().localScale().z, 2.0f);
+}
