@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "BoardFixture.h"
+#include "engine/anim/AnimAssets.h"
 #include "engine/assets/Templates.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/physics2d/BoxCollider2D.h"
@@ -471,4 +472,34 @@ TEST(BoardSaveMe, ContinuesFromAboveTheStartKeepingTheRunAndClearingTheZone) {
     // Falls into the ramp and rides on without a drop-in.
     rig.Frames(120);
     EXPECT_GE(b.landingCount, 1);
+}
+
+TEST(BoardProbe, StretchedTrickClipsProbeAgainPastTheWallForTheRamp) {
+    engine::AnimAssets::SetRoot(SKATE_SOURCE_DIR "/assets");
+    // A wall standing inside the pipe's lip: a level ray meets it first and
+    // the ramp's curve behind it.
+    RampDescription d = boardtest::Description(1);
+    d.walls = {{{-6.0f, 1.0f}, {-6.0f, 40}}};
+    Rig rig(0, false, &d);
+    Board& b = *rig.board;
+    auto* holder = rig.scene->CreateObject("Skater", b.characterHolder.get());
+    auto* animator = holder->AddComponent<engine::Animator>(std::string_view("AnimController/Skater"));
+    ASSERT_TRUE(animator->controller());
+    b.anim = animator;
+    b.waiting = false;
+    for (auto [clip, lands] :
+         {std::pair{"Idle", false}, std::pair{"ChristAirStart", true}, std::pair{"SupermanMiddle", true},
+          std::pair{"TuckKneeStart", true}, std::pair{"ChristAirEnd", false}}) {
+        b.onRamp = false;
+        b.upVector = {1, 0};
+        b.body->setPosition({-5.8f, 2.1f});
+        b.body->setVelocity({0, -1});
+        if (!animator->Play(clip)) {
+            ADD_FAILURE() << "no state " << clip;
+            continue;
+        }
+        animator->Update(0);
+        b.RunFrame(1 / 60.0f, 1 / 60.0f);
+        EXPECT_EQ(b.onRamp, lands) << clip << " playing " << animator->GetCurrentClipName();
+    }
 }
