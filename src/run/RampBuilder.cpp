@@ -78,7 +78,8 @@ Ramp* RampBuilder::Build(engine::Scene& scene, const RampDescription& d, GameObj
     RunLayers::Register();
     RunLayers::ConfigureWorld(engine::Physics2DWorld::Of(scene));
 
-    GameObject* root = scene.CreateObject(d.name.empty() ? std::string("Ramp") : d.name, parent);
+    // Not the location's own name: its scenery already goes by that.
+    GameObject* root = scene.CreateObject(d.name.empty() ? std::string("Ramp") : d.name + " Ramp", parent);
     // Built inactive so the colliders enter the world once, in their final state.
     root->SetActive(false);
     auto* ramp = root->AddComponent<Ramp>();

@@ -4,7 +4,7 @@
 // ramp, the markers, the camera, ramp and spawn boxes (measured only, never
 // simulated), the trigger zones on their layers and the invisible walls.
 //
-//   Ramp "<name>"            Ramp; the root, at the origin of `parent`
+//   "<name> Ramp"            Ramp; the root, at the origin of `parent`
 //     LaneChangeHeight       marker at (0, laneChangeHeight)
 //     Lane<i>                RampLane at z = depth
 //       Profile, ProfileB    EdgeCollider2D on "Ramp" (B at its own depth, off)

@@ -322,11 +322,11 @@ TEST_F(ContentTest, LocationRampsAreIndexedByIdAndStartInactive) {
     for (const content::Location& loc : data.locations) {
         auto& slot = ramps[static_cast<size_t>(loc.id)];
         ASSERT_TRUE(slot) << loc.id;
-        EXPECT_EQ(slot->name(), loc.prefab_name);
+        EXPECT_EQ(slot->name(), loc.prefab_name + " Ramp");
         EXPECT_FALSE(slot->activeSelf());
     }
     // Nanning is sixth in the list but id 9; Baikal, the one-lane location, is id 1.
-    EXPECT_EQ(ramps[9]->name(), "NanningHolder");
+    EXPECT_EQ(ramps[9]->name(), "NanningHolder Ramp");
     EXPECT_EQ(ramps[1]->GetComponent<Ramp>()->laneCount(), 1);
     EXPECT_TRUE(errors.empty());
 }
