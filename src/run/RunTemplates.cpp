@@ -14,7 +14,9 @@
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/ParticleEmitter.h"
 #include "engine/gfx/RibbonRenderer.h"
+#include "engine/physics3d/Physics3DTemplates.h"
 #include "run/GameCharacter.h"
+#include "run/Pickup.h"
 #include "run/RunLayers.h"
 
 using engine::Color;
@@ -160,4 +162,7 @@ void RegisterRunTemplateTypes() {
     engine::Templates::SetLayerResolver(
         [](std::string_view name) { return engine::Layers::NameToLayer(name); });
     RegisterComponents();
+    // The limbs' bodies and joints, and the coin and pinata behaviours.
+    engine::RegisterPhysics3DComponents();
+    RegisterPickupTemplateTypes();
 }

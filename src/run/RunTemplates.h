@@ -1,7 +1,7 @@
 #pragma once
 // The component types the run's object templates name ("MeshRenderer",
 // "AudioSource", "Animator", "RibbonRenderer", "ParticleEmitter", "Light",
-// "GameCharacter"),
+// "GameCharacter"), with the 3D physics types and the pickups' own,
 // and the run's layer names. The app calls this once before any template is
 // instantiated; calling it again registers the same makers again.
 //
