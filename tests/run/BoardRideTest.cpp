@@ -1,5 +1,6 @@
 // Whole rides on the test half-pipe: drop in, pass from wall to wall, take
 // off on both walls, change lane, and the same numbers every time.
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,10 @@ struct RideLog {
     std::vector<int> lanes;  // activeLane after each change
     std::string trajectory;  // position and velocity every half second
     float maxY = -100, minX = 100, maxX = -100;
+    // Largest gap between the model's depth and the active lane's, on the ramp
+    // a second after a lane change.
+    float settledDepthError = 0;
+    int settledSamples = 0;
 };
 
 RideLog Ride(Rig& rig, int frames, int scheme) {
@@ -35,6 +40,12 @@ RideLog Ride(Rig& rig, int frames, int scheme) {
         if (b.activeLane != lastLane) {
             log.lanes.push_back(b.activeLane);
             lastLane = b.activeLane;
+        }
+        if (b.onRamp && engine::Time::time() - b.laneChangeTime > 2.0f && !log.lanes.empty()) {
+            float depth = rig.ramp->GetLane(b.activeLane)->Depth();
+            log.settledDepthError =
+                std::max(log.settledDepthError, std::fabs(b.model->transform().position().z - depth));
+            ++log.settledSamples;
         }
         log.maxY = std::max(log.maxY, p.y);
         log.minX = std::min(log.minX, p.x);
@@ -73,6 +84,9 @@ TEST(BoardRide, DefaultSchemeBouncesAcrossTheLanesOnClearingJumps) {
     // From the middle lane with direction -1: 0, 1, 2, 1, 0 ...
     const int expected[] = {0, 1, 2, 1, 0, 1, 2, 1};
     for (size_t i = 0; i < log.lanes.size() && i < 8; ++i) EXPECT_EQ(log.lanes[i], expected[i]) << i;
+    // The model has slid to the new lane's depth well before the next change.
+    EXPECT_GT(log.settledSamples, 0);
+    EXPECT_LT(log.settledDepthError, 0.05f);
     // The collision profile follows the logical lane.
     EXPECT_TRUE(rig.ramp->GetLane(rig.board->activeLane)->ProfileActive() ||
                 !rig.board->laneSwitchedCollider);

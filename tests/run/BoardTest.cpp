@@ -503,3 +503,36 @@ TEST(BoardProbe, StretchedTrickClipsProbeAgainPastTheWallForTheRamp) {
         EXPECT_EQ(b.onRamp, lands) << clip << " playing " << animator->GetCurrentClipName();
     }
 }
+
+TEST(BoardModelPlacement, FlipTurnsTheSecondaryAboutThePivotAndEasingIsClamped) {
+    Rig rig(3);
+    Board& b = *rig.board;
+    b.waiting = false;
+    b.onRamp = false;
+    b.upVector = {0, 1};
+    b.body->setPosition({0, 12});  // high over the bottom: the probe reaches nothing
+    b.body->setVelocity({0, 1});
+    b.model->transform().setPosition({0, 12, 0});
+    b.angleX = 90;
+    b.RunFrame(1 / 60.0f, 1 / 60.0f);
+    ASSERT_EQ(b.upVector, Vector2(0, 1));
+    engine::Transform& m = b.model->transform();
+    engine::Transform& s = b.modelSecondary->transform();
+    // Turned -90 degrees about the world forward axis (upVector.x = 0 counts as +).
+    engine::Quaternion expected =
+        engine::Quaternion::AngleAxis(-90, engine::Vector3::forward()) * m.rotation();
+    EXPECT_LT(engine::Quaternion::Angle(s.rotation(), expected), 0.5f);
+    // About the point half a unit along upVector from the model.
+    engine::Vector3 pivot = m.position() + engine::Vector3(0, 0.5f, 0);
+    EXPECT_NEAR((s.position() - pivot).magnitude(), 0.5f, 1e-4);
+    EXPECT_NEAR(s.position().x, pivot.x - 0.5f, 1e-3);  // clockwise: the origin swung to the left
+
+    // Upright again: the secondary sits back on its parent.
+    b.angleX = 0;
+    b.RunFrame(1 / 60.0f, 1 / 60.0f);
+    EXPECT_EQ(s.localPosition(), engine::Vector3());
+
+    EXPECT_FLOAT_EQ(Board::Ease(1 / 60.0f, 0.3f), 0.3f);
+    EXPECT_FLOAT_EQ(Board::Ease(1 / 30.0f, 0.3f), 0.6f);
+    EXPECT_FLOAT_EQ(Board::Ease(1.0f, 0.3f), 1.0f);  // a long frame never overshoots
+}
