@@ -12,6 +12,8 @@
 #include "engine/anim/AnimAssets.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/Templates.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -376,6 +378,37 @@ TEST_F(ContentTest, ZonesSenseOnlyTheSkatersTriggerAndTheBodyRidesThroughThem) {
     // itself makes no pair with a zone: still one enter per zone.
     std::sort(solid->entered.begin(), solid->entered.end());
     EXPECT_EQ(solid->entered, expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContentTest, EverySceneryLoopsItsAmbientSound) {
+    RegisterRunTemplateTypes();
+    engine::Scene scene;
+    engine::AudioSystem audio{
+        engine::AudioOptions{.headless = true, .assetsRoot = SKATE_SOURCE_DIR "/assets"}};
+    audio.Attach(scene);
+    for (const content::Location& loc : Locations()) {
+        SCOPED_TRACE(loc.prefab_name);
+        engine::GameObject* env = engine::Templates::Instantiate(scene, "Prefabs/" + loc.prefab_name);
+        ASSERT_NE(env, nullptr);
+        env->transform().setEulerAngles({0, 180, 0});  // as the game places it
+        auto* source = env->GetComponentInChildren<engine::AudioSource>();
+        ASSERT_NE(source, nullptr);
+        ASSERT_TRUE(source->clip());
+        EXPECT_TRUE(source->clip()->name().starts_with("ambience_")) << source->clip()->name();
+        EXPECT_TRUE(source->loop());
+        EXPECT_TRUE(source->isPlaying());
+        // The backdrop stands behind the lanes (far from the camera) once turned.
+        engine::Transform* sky = env->transform().Find("Layout/Sky");
+        ASSERT_NE(sky, nullptr);
+        EXPECT_GT(sky->position().z, 20.0f);
+        scene.DestroyImmediate(env);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    audio.Detach();
 }
 
 }  // namespace
