@@ -56,10 +56,10 @@ def with_joint(o, connected):
     return o
 
 
-def skater(prefab, spec):
+def skater(prefab, look):
     """A jointed figure facing +z (towards the camera once the run turns it to
     its riding stance), feet on the board at y = 0."""
-    shirt, trousers, shoes, skin, hair, extra = spec
+    shirt, trousers, shoes, skin, hair, extra = look
     skin = SKIN[skin]
 
     def arm(side):
@@ -176,8 +176,8 @@ def write(path, data):
 
 if __name__ == "__main__":
     import anim
-    for prefab, spec in SKATERS.items():
-        write("assets/Prefabs/%s.json" % prefab, skater(prefab, spec))
+    for prefab, look in SKATERS.items():
+        write("assets/Prefabs/%s.json" % prefab, skater(prefab, look))
     for i, (deck, stripe) in enumerate(BOARD_COLOURS):
         write("assets/Prefabs/Board%02d.json" % (i + 1), board("Board%02d" % (i + 1), deck, stripe))
     for name, start, end, particles in TRAILS:

@@ -97,8 +97,8 @@ def ramp(loc):
     bottom = COPING_Y - height
     lanes = []
     n = len(loc["lanes"])
-    for i, spec in enumerate(loc["lanes"]):
-        radius, colour = spec[0], spec[1]
+    for i, lane_row in enumerate(loc["lanes"]):
+        radius, colour = lane_row[0], lane_row[1]
         depth = r2((i - (n - 1) / 2.0) * loc["spacing"])
         lane = {
             "depth": depth,
@@ -110,9 +110,9 @@ def ramp(loc):
             "cameraBounds": [[-2.0, r2(bottom + 2.6), 2.0, r2(bottom + 7.0)]],
             "rampBounds": [[r2(-half - 0.5), r2(bottom), r2(half + 0.5), r2(COPING_Y + 12.0)]],
         }
-        if len(spec) > 2:
-            lane["profileB"] = {"depth": r2(depth + spec[3]), "color": shade(colour, 0.8),
-                                "points": profile(half, height, spec[2])}
+        if len(lane_row) > 2:
+            lane["profileB"] = {"depth": r2(depth + lane_row[3]), "color": shade(colour, 0.8),
+                                "points": profile(half, height, lane_row[2])}
         lanes.append(lane)
     d = {
         "laneChangeHeight": r2(COPING_Y + 0.7),
