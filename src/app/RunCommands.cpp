@@ -15,6 +15,7 @@
 #include "game/GameState.h"
 #include "game/GameUI.h"
 #include "run/Board.h"
+#include "run/MainCamera.h"
 #include "run/Ramp.h"
 #include "run/UIDebug.h"
 
@@ -257,6 +258,12 @@ Board* AddRun(engine::Scene& scene, GameState* game, Driver* driver) {
                 }
             };
         }
+    }
+    if (auto* camera = scene.FindObjectOfType<MainCamera>(true)) {
+        camera->readRun = [boardRef](MainCamera::RunView& view) {
+            const Board* b = boardRef.get();
+            return b && b->FillCameraView(view);
+        };
     }
     if (!driver) return board;
 
