@@ -17,6 +17,7 @@
 #include "run/Board.h"
 #include "run/MainCamera.h"
 #include "run/Ramp.h"
+#include "run/SoundManager.h"
 #include "run/UIDebug.h"
 
 using Vantor::Core::JsonObject;
@@ -107,6 +108,7 @@ void Wire(Board& board, GameState& game) {
     board.hooks.tuning = &game;
     board.hooks.gameState = [] { return static_cast<int>(GameState::currentGameState); };
     board.hooks.soundOn = [ref] { return !ref || ref->soundOn; };
+    SoundManager::ConnectBoard(board.hooks);
     board.hooks.pointerOverUI = [](engine::Vector2 p) {
         return engine::UiSystem::Instance().IsPointerOverUI(p);
     };
@@ -262,7 +264,7 @@ Board* AddRun(engine::Scene& scene, GameState* game, Driver* driver) {
     if (auto* camera = scene.FindObjectOfType<MainCamera>(true)) {
         camera->readRun = [boardRef](MainCamera::RunView& view) {
             const Board* b = boardRef.get();
-            return b && b->FillCameraView(view);
+            return b && MainCamera::ViewOf(*b, view);
         };
     }
     if (!driver) return board;

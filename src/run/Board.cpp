@@ -819,28 +819,6 @@ void Board::UpdateUI() {
     if (landingTextTimer < 0 && hooks.setLandingText) hooks.setLandingText("");
 }
 
-bool Board::FillCameraView(MainCamera::RunView& view) const {
-    Ramp* r = ramp.get();
-    if (!r) return false;
-    view.waiting = waiting;
-    view.crashed = crashed;
-    view.highJump = highJump;
-    view.currentJumpHeight = currentJumpHeight;
-    view.handPlant = currentTrick == 6;
-    view.activeLane = activeLane;
-    view.activeLaneDepth = LaneDepth(activeLane);
-    view.lane0Depth = LaneDepth(0);
-    if (model) view.modelDepth = model->transform().position().z;
-    if (auto* gc = character ? character->GetComponent<GameCharacter>() : nullptr) {
-        if (gc->target) view.fallPoint = gc->target->transform().position();
-        if (gc->boardSkeleton) view.boardSkeletonY = gc->boardSkeleton->transform().position().y;
-    }
-    Vector2 pos = BodyPosition();
-    if (auto* box = r->GetClosestCameraBounds(pos, activeLane)) view.cameraBox = box->bounds();
-    if (auto* box = r->GetClosestRampBounds(pos, activeLane)) view.rampBox = box->bounds();
-    return true;
-}
-
 // ---- trigger zones --------------------------------------------------------
 
 void Board::OnTriggerEnter2D(engine::Collider2D* other) {

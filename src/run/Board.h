@@ -30,7 +30,6 @@
 #include "engine/physics2d/RaycastHit2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/TriggerListener2D.h"
-#include "run/MainCamera.h"
 #include "run/Ramp.h"
 #include "run/Tuning.h"
 
@@ -192,8 +191,6 @@ public:
     void SaveMe();
     void StartDropIn();
     void UpdateUI();
-    // What the camera rig reads of the run each frame; false without a ramp.
-    bool FillCameraView(MainCamera::RunView& view) const;
     void SetTrail(int type);
 
     // Trick button seam: records the held button; a press or release while

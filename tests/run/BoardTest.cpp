@@ -536,18 +536,3 @@ TEST(BoardModelPlacement, FlipTurnsTheSecondaryAboutThePivotAndEasingIsClamped) 
     EXPECT_FLOAT_EQ(Board::Ease(1 / 30.0f, 0.3f), 0.6f);
     EXPECT_FLOAT_EQ(Board::Ease(1.0f, 0.3f), 1.0f);  // a long frame never overshoots
 }
-
-TEST(BoardCamera, TheCameraReadsTheActiveLaneAndItsBoxes) {
-    Rig rig(3);
-    Board& b = *rig.board;
-    MainCamera::RunView view;
-    ASSERT_TRUE(b.FillCameraView(view));
-    EXPECT_TRUE(view.waiting);
-    EXPECT_EQ(view.activeLane, 1);
-    EXPECT_NEAR(view.activeLaneDepth, 2.2f, 1e-5);
-    EXPECT_NEAR(view.lane0Depth, 0, 1e-5);
-    ASSERT_TRUE(view.cameraBox && view.rampBox);
-    EXPECT_NEAR(view.rampBox->max().y, 2.3f, 1e-4);
-    b.ramp.reset();
-    EXPECT_FALSE(b.FillCameraView(view));
-}
