@@ -27,6 +27,7 @@
 #include "run/RunLayers.h"
 #include "run/RunTemplates.h"
 #include "run/UIDebug.h"
+#include "screens/Screens.h"
 
 using Vantor::Core::JsonObject;
 using Vantor::Core::JsonValue;
@@ -162,8 +163,10 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
     }
     Vantor::Core::MainThreadDispatcher::InitializeOnLoad();
     engine::Prefs::Open(PrefsPath(engine::Application::persistentDataPath()));
+    screens::Register();
     GameState* game = AddGameController(scene);
-    AddRun(scene, game, driver);
+    Board* board = AddRun(scene, game, driver);
+    if (game && game->gameUI && board) screens::Connect(scene, *game->gameUI, *game, *board);
 
     if (driver) {
         AddInputCommands(*driver);

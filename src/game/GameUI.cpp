@@ -3,15 +3,24 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <string>
+#include <utility>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/UiSystem.h"
 #include "game/GameState.h"
+#include "run/SoundManager.h"
+#include "run/StateTransition.h"
+#include "run/UIDebug.h"
 
 using S = gameState;
+using engine::Color;
+using engine::Vector2;
+using engine::Vector3;
 
 namespace {
 constexpr uint32_t Mask(std::initializer_list<S> states) {
@@ -46,24 +55,457 @@ constexpr std::array<uint32_t, kGameStateCount> kAllowed = {
     /* Challenges */ Mask({S::GameOver, S::MainMenu, S::Character, S::Trick, S::Board, S::Map, S::Store}),
     /* Language */ Mask({S::Settings}),
 };
+
+enum class Bar { Follows, HiddenWhenOn, AlwaysHidden };
+enum class Deck { Shown, Hidden, Unchanged };
+enum class Open { Screen, Dialog, Panel };  // Panel: the tuning panel, drawn by its component
+
+struct SwitchRow {
+    S state;
+    std::string_view panel;
+    std::string_view extra;  // a second panel set with enabled
+    Bar bar;
+    Deck deck;
+    bool ambience;
+    Open open;
+};
+
+// What each switch does besides showing its panel.
+constexpr std::array<SwitchRow, 16> kSwitches = {{
+    {S::MainMenu, "UIMainMenu", "", Bar::Follows, Deck::Shown, false, Open::Screen},
+    {S::Game, "UIGame", "UIGameWorld", Bar::HiddenWhenOn, Deck::Hidden, true, Open::Screen},
+    {S::GameOver, "UIGameOver", "", Bar::Follows, Deck::Shown, true, Open::Screen},
+    {S::Character, "UICharacter", "", Bar::Follows, Deck::Shown, false, Open::Screen},
+    {S::Trick, "UITrick", "", Bar::Follows, Deck::Shown, false, Open::Screen},
+    {S::Board, "UIBoard", "", Bar::Follows, Deck::Shown, false, Open::Screen},
+    {S::Map, "UIMap", "", Bar::Follows, Deck::Shown, false, Open::Screen},
+    {S::Vending, "UIVending", "", Bar::Follows, Deck::Hidden, false, Open::Screen},
+    {S::Store, "UIStore", "", Bar::AlwaysHidden, Deck::Hidden, false, Open::Screen},
+    {S::Settings, "UISettings", "", Bar::AlwaysHidden, Deck::Hidden, false, Open::Screen},
+    {S::Other, "UIOther", "", Bar::AlwaysHidden, Deck::Unchanged, false, Open::Screen},
+    {S::Language, "UILanguage", "", Bar::AlwaysHidden, Deck::Unchanged, false, Open::Screen},
+    {S::SaveMe, "UISaveMe", "", Bar::AlwaysHidden, Deck::Unchanged, true, Open::Dialog},
+    {S::Pinata, "UIPinata", "", Bar::AlwaysHidden, Deck::Hidden, true, Open::Dialog},
+    {S::Challenges, "UIChallenges", "", Bar::Follows, Deck::Hidden, false, Open::Screen},
+    {S::Debug, "UIDebug", "", Bar::HiddenWhenOn, Deck::Unchanged, false, Open::Panel},
+}};
+
+const SwitchRow* RowOf(S state) {
+    for (const auto& r : kSwitches)
+        if (r.state == state) return &r;
+    return nullptr;
+}
+
+enum class Kind { Screen, World, Bar, Dialog, Notification, Loading, Consent, Component };
+struct PanelRow {
+    std::string_view name;
+    Kind kind;
+    std::string_view title;  // the empty panel's title term
+};
+
+// Hidden at creation in this order; UINotEnoughCurrency (last) keeps its own state.
+constexpr std::array<PanelRow, 37> kPanels = {{
+    {"UIGame", Kind::Screen, "Run"},
+    {"UIGameWorld", Kind::World, ""},
+    {"UIGameOver", Kind::Screen, "Results"},
+    {"UIDebug", Kind::Component, ""},
+    {"UIMainMenu", Kind::Screen, "Main menu"},
+    {"UICurrency", Kind::Bar, ""},
+    {"UICharacter", Kind::Screen, "Skaters"},
+    {"UITrick", Kind::Screen, "Tricks"},
+    {"UIBoard", Kind::Screen, "Boards"},
+    {"UIMap", Kind::Screen, "Map"},
+    {"UIVending", Kind::Screen, "Prize machine"},
+    {"UINotEnoughCoins", Kind::Dialog, "Not enough coins"},
+    {"UINotEnoughGems", Kind::Dialog, "Not enough gems"},
+    {"UIVideoAd", Kind::Dialog, "Watch a video"},
+    {"UIStore", Kind::Screen, "Store"},
+    {"UIHelpPoints", Kind::Dialog, "How points work"},
+    {"UIHelpPinata", Kind::Dialog, "Pinata"},
+    {"UIHelpChallenges", Kind::Dialog, "Daily challenges"},
+    {"UIBoostNotification", Kind::Notification, "Performance boosted"},
+    {"UISettings", Kind::Screen, "Settings"},
+    {"UIOther", Kind::Screen, "About"},
+    {"UILanguage", Kind::Screen, "Language"},
+    {"UISaveMe", Kind::Dialog, "Continue?"},
+    {"UIDeck", Kind::Bar, ""},
+    {"UILoadingScreen", Kind::Loading, ""},
+    {"UITrainingNotification", Kind::Notification, ""},
+    {"UIGDPR", Kind::Consent, ""},
+    {"UIPurchase", Kind::Dialog, ""},
+    {"UIRateUs", Kind::Dialog, "Do you like the game?"},
+    {"UIPinata", Kind::Dialog, "Pinata prize"},
+    {"UIPinataNotification", Kind::Notification, "You caught the pinata!"},
+    {"UIChallengeNotification", Kind::Notification, ""},
+    {"UIChallenges", Kind::Screen, "Daily challenges"},
+    {"UIPack", Kind::Dialog, "Starter pack"},
+    {"UIShare", Kind::Dialog, "Share"},
+    {"UIGCPopup", Kind::Dialog, "Sign in"},
+    {"UINotEnoughCurrency", Kind::Dialog, "Not enough gems"},
+}};
+
+constexpr Color kScreenColor{0.07f, 0.09f, 0.14f, 0.92f};
+constexpr Color kPanelColor{0.13f, 0.15f, 0.22f, 1};
+constexpr Color kBackColor{0.25f, 0.28f, 0.38f, 1};
+constexpr Color kGold{1.0f, 0.8f, 0.25f, 1};
+
+std::map<std::string, GameUI::PanelFactory, std::less<>>& Factories() {
+    static std::map<std::string, GameUI::PanelFactory, std::less<>> f;
+    return f;
+}
+
+engine::Label& Text(engine::Widget& parent, std::string name, std::string term, float size, Vector2 box) {
+    auto& l = parent.Add<engine::Label>(std::move(name));
+    l.SetTerm(std::move(term)).SetFontSize(size);
+    l.SetSize(box);
+    return l;
+}
+
+engine::Button& SmallButton(engine::Widget& parent, std::string name, std::string term, Vector2 size) {
+    auto& b = parent.Add<engine::Button>(std::move(name));
+    b.SetColor(kBackColor);
+    b.cornerRadius = 14;
+    b.SetSize(size);
+    Text(b, "Text", std::move(term), 26, size).Stretch();
+    return b;
+}
+
+// The full screen of a Part still to come: its title and a way back.
+class UIPlaceholder : public UIScreen {
+public:
+    UIPlaceholder(GameUI& ui, std::string_view title) {
+        auto& bg = Add<engine::Image>("background");
+        bg.SetColor(kScreenColor);
+        bg.Stretch();
+        auto& t = Text(*this, "title", std::string(title), 48, {800, 90});
+        t.SetAnchor({0.5f, 1}).SetPosition({0, -80});
+        auto& back = SmallButton(*this, "ButtonBack", "Back", {180, 70});
+        back.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -24});
+        back.AddClickHandler([&ui] { ui.PlayButtonBack(); });
+        back.AddClickHandler([this] { GoBack(); });
+    }
+    bool OnBack() override {
+        GoBack();
+        return true;
+    }
+
+private:
+    static void GoBack() {
+        auto* gs = GameState::Instance();
+        GameUI* ui = gs ? gs->gameUI : nullptr;
+        if (!ui) return;
+        S from = GameState::currentGameState;
+        S to = GameState::previousGameState;
+        if (to == from || !GameUI::TransitionAllowed(from, to)) to = S::MainMenu;
+        if (!GameUI::TransitionAllowed(from, to)) to = S::Settings;
+        if (!GameUI::TransitionAllowed(from, to)) to = S::GameOver;
+        ui->ChangeState(to);
+    }
+};
+
+// Coins and gems along the top edge.
+class UICurrency : public UIScreen {
+public:
+    UICurrency() {
+        SetAnchors({0, 1}, {1, 1});
+        SetPivot({0.5f, 1});
+        SetSize({0, 70});
+        auto add = [this](std::string name, std::string icon, float x) -> engine::Label& {
+            auto& box = Add<engine::Image>(name + "Box");
+            box.SetColor({0, 0, 0, 0.45f});
+            box.cornerRadius = 16;
+            box.SetAnchor({1, 0.5f}).SetPivot({1, 0.5f}).SetSize({190, 52}).SetPosition({x, -6});
+            box.raycastTarget = false;
+            auto& i = Text(box, "icon", std::move(icon), 24, {50, 50});
+            i.SetAnchor({0, 0.5f}).SetPosition({28, 0});
+            i.color = kGold;
+            auto& l = Text(box, std::move(name), "", 28, {130, 50});
+            l.SetAnchor({1, 0.5f}).SetPivot({1, 0.5f}).SetPosition({-14, 0});
+            l.SetAlignment(engine::Align::MiddleRight);
+            return l;
+        };
+        coinsText = &add("coinsText", "Coins", -220);
+        cashText = &add("cashText", "Gems", -16);
+    }
+    engine::Label* coinsText = nullptr;
+    engine::Label* cashText = nullptr;
+    void Show() override { Refresh(); }
+    void Tick(float) override { Refresh(); }
+    void Refresh() {
+        auto* gs = GameState::Instance();
+        if (!gs) return;
+        cashText->SetText(std::to_string(gs->goldCount));
+        coinsText->SetText(std::to_string(gs->coinsCount));
+    }
+};
+
+// The bottom deck of menu buttons.
+class UIDeck : public UIScreen {
+public:
+    UIDeck() {
+        SetAnchors({0, 0}, {1, 0});
+        SetPivot({0.5f, 0});
+        SetSize({0, 96});
+        auto& bar = Add<engine::Image>("bar");
+        bar.SetColor({0.05f, 0.06f, 0.1f, 0.85f});
+        bar.Stretch();
+        struct Entry {
+            const char* name;
+            const char* term;
+            S state;
+        };
+        const Entry entries[] = {{"ButtonCharacter", "Skaters", S::Character},
+                                 {"ButtonTrick", "Tricks", S::Trick},
+                                 {"ButtonMainMenu", "Home", S::MainMenu},
+                                 {"ButtonBoard", "Boards", S::Board},
+                                 {"ButtonMap", "Map", S::Map}};
+        float x = -2 * 190;
+        for (const auto& e : entries) {
+            auto& b = SmallButton(*this, e.name, e.term, {170, 72});
+            b.SetPosition({x, 0});
+            b.SetAnchor({0.5f, 0.5f});
+            StateTransition(static_cast<int>(e.state)).Bind(b);
+            x += 190;
+        }
+    }
+};
+
+class UILoading : public UIScreen {
+public:
+    UILoading() {
+        auto& bg = Add<engine::Image>("background");
+        bg.SetColor({0.05f, 0.06f, 0.09f, 1});
+        bg.Stretch();
+        Text(*this, "Text", "Loading...", 36, {400, 80});
+    }
+};
+
+// A dialog of a Part still to come: its title and a close button.
+class UIEmptyDialogue : public UIDialogue {
+public:
+    UIEmptyDialogue(GameUI& ui, std::string_view title) {
+        BuildFrame(title, {560, 340});
+        auto& close = SmallButton(*dialogue, "ButtonClose", "Close", {200, 70});
+        close.SetPosition({0, -110});
+        close.AddClickHandler([&ui] { ui.PlayButtonBack(); });
+        close.AddClickHandler([this] { Close(); });
+    }
+};
+
+class UIPurchase : public UIDialogue {
+public:
+    explicit UIPurchase(GameUI& ui) {
+        BuildFrame("", {600, 360});
+        infoText = &Text(*dialogue, "infoText", "", 26, {540, 140});
+        infoText->SetPosition({0, 10});
+        okButton = &SmallButton(*dialogue, "okButton", "OK", {200, 70});
+        okButton->SetPosition({0, -120});
+        okButton->AddClickHandler([&ui] { ui.PlayButtonSfx(true); });
+        okButton->AddClickHandler([this] { Close(); });
+    }
+    engine::Label* infoText = nullptr;
+    engine::Button* okButton = nullptr;
+};
+
+class UIBanner : public UINotification {
+public:
+    explicit UIBanner(std::string_view term) {
+        if (!term.empty()) text->SetTerm(std::string(term));
+    }
+};
 }  // namespace
 
-void GameUI::Awake() {
+// ---- UIDialogue -------------------------------------------------------------
+
+UIDialogue::UIDialogue() {
+    Stretch();
+    blocksBeneath = true;  // a tap on a dialog never reaches what lies beneath
+}
+
+void UIDialogue::BuildFrame(std::string_view titleTerm, Vector2 size) {
+    auto& bg = Add<engine::Image>("background");
+    bg.SetColor(bgcolor_);
+    bg.Stretch();
+    background = &bg;
+    auto& panel = Add<engine::Image>("dialogue");
+    panel.SetColor(kPanelColor);
+    panel.cornerRadius = 20;
+    panel.SetSize(size);
+    dialogue = &panel;
+    title = &Text(panel, "title", std::string(titleTerm), 34, {size.x - 40, 60});
+    title->SetAnchor({0.5f, 1}).SetPosition({0, -50});
+    title->color = kGold;
+}
+
+void UIDialogue::ShowDialogue() {
+    if (!captured_) {
+        if (auto* bg = dynamic_cast<engine::Image*>(background)) bgcolor_ = bg->color;
+        if (dialogue) scale_ = dialogue->rect.localScale.x;
+        captured_ = true;
+    }
+    if (auto* bg = dynamic_cast<engine::Image*>(background)) bg->SetColor(bgcolor_);
     auto& ui = engine::UiSystem::Instance();
+    if (ui.IsScreen(this))
+        ui.OpenDialog(this);
+    else
+        SetActive(true);
+    if (dialogue) {
+        dialogue->SetScale(Vector3(scale_, scale_, scale_));
+        GameState::EaseIn(dialogue, 0.3f, 0);
+    }
+}
 
-    auto& menu = ui.CreateScreen<engine::Widget>("UIMainMenu", engine::UiLayer::Screens, false);
-    menu.Add<engine::Label>("Title")
-        .SetTerm("Skate")
-        .SetFontSize(64)
-        .SetSize({600, 120})
-        .SetPosition({0, 160});
-    mainMenu_ = &menu;
+void UIDialogue::Close() {
+    SetActive(false);
+}
 
+bool UIDialogue::OnBack() {
+    if (!closesOnBack) return false;
+    Close();
+    return true;
+}
+
+// ---- UINotification ---------------------------------------------------------
+
+UINotification::UINotification() {
+    SetAnchors({0, 1}, {1, 1});
+    SetPivot({0.5f, 0.5f});
+    SetSize({0, 0});
+    auto& banner = Add<engine::Image>("notification");
+    banner.SetColor({0.12f, 0.5f, 0.35f, 0.95f});
+    banner.cornerRadius = 18;
+    banner.SetSize({620, 90});
+    banner.raycastTarget = false;
+    notification = &banner;
+    text = &Text(banner, "text", "", 28, {590, 80});
+    raycastTarget = false;
+}
+
+void UINotification::Play() {
+    if (notification) notification->SetPosition({0, 100});
+    t_ = 0;
+    SetActive(true);
+}
+
+void UINotification::Tick(float dt) {
+    t_ += dt;
+    float in = 0.3f, hold = in + duration, out = hold + 0.2f;
+    float y;
+    if (t_ < in)
+        y = 100 + (-70 - 100) * (t_ / in);
+    else if (t_ < hold)
+        y = -70;
+    else if (t_ < out)
+        y = -70 + (100 + 70) * ((t_ - hold) / 0.2f);
+    else
+        y = 100;
+    if (notification) notification->SetPosition({0, y});
+    if (t_ >= out) SetActive(false);
+}
+
+// ---- GameUI -----------------------------------------------------------------
+
+void GameUI::RegisterPanel(std::string name, PanelFactory factory) {
+    if (factory)
+        Factories()[std::move(name)] = std::move(factory);
+    else
+        Factories().erase(name);
+}
+
+void GameUI::ClearPanelFactories() {
+    Factories().clear();
+}
+
+const std::vector<std::string_view>& GameUI::PanelOrder() {
+    static const std::vector<std::string_view> order = [] {
+        std::vector<std::string_view> v;
+        for (const auto& p : kPanels) v.push_back(p.name);
+        return v;
+    }();
+    return order;
+}
+
+void GameUI::Awake() {
+    Build();
+    StateTransition::SetScreenManager([this](int state) { ChangeState(static_cast<S>(state)); });
+}
+
+void GameUI::Build() {
+    auto& ui = engine::UiSystem::Instance();
+    auto layerOf = [](Kind k) {
+        switch (k) {
+            case Kind::World:
+                return engine::UiLayer::World;
+            case Kind::Bar:
+                return engine::UiLayer::Bars;
+            case Kind::Dialog:
+                return engine::UiLayer::Dialogs;
+            case Kind::Notification:
+                return engine::UiLayer::Notifications;
+            case Kind::Loading:
+                return engine::UiLayer::Loading;
+            case Kind::Consent:
+                return engine::UiLayer::Consent;
+            default:
+                return engine::UiLayer::Screens;
+        }
+    };
+    for (const auto& row : kPanels) {
+        if (row.kind == Kind::Component) continue;  // the tuning panel draws itself
+        std::unique_ptr<engine::Widget> w;
+        if (auto f = Factories().find(row.name); f != Factories().end()) w = f->second();
+        if (!w) {
+            switch (row.kind) {
+                case Kind::Consent: {
+                    auto dialog = std::make_unique<consent::UIGDPR>();
+                    gdpr_ = dialog.get();
+                    w = std::move(dialog);
+                    break;
+                }
+                case Kind::Dialog:
+                    if (row.name == "UIPurchase")
+                        w = std::make_unique<UIPurchase>(*this);
+                    else
+                        w = std::make_unique<UIEmptyDialogue>(*this, row.title);
+                    break;
+                case Kind::Notification:
+                    w = std::make_unique<UIBanner>(row.title);
+                    break;
+                case Kind::Loading:
+                    w = std::make_unique<UILoading>();
+                    break;
+                case Kind::World:
+                    w = std::make_unique<UIScreen>();
+                    break;
+                case Kind::Bar:
+                    if (row.name == "UICurrency")
+                        w = std::make_unique<UICurrency>();
+                    else
+                        w = std::make_unique<UIDeck>();
+                    break;
+                default:
+                    w = std::make_unique<UIPlaceholder>(*this, row.title);
+            }
+        }
+        w->name = std::string(row.name);
+        engine::Widget* raw = w.get();
+        ui.AddScreen(std::move(w), layerOf(row.kind));
+        panels_[std::string(row.name)] = raw;
+        owned_.push_back(raw);
+    }
     // At creation everything is hidden but the loading screen.
-    auto& loading = ui.CreateScreen<engine::Image>("UILoadingScreen", engine::UiLayer::Loading, true);
-    loading.SetColor({0.05f, 0.06f, 0.09f, 1});
-    loading.Add<engine::Label>("Text").SetTerm("Loading...").SetFontSize(36).SetSize({400, 80});
-    loadingScreen_ = &loading;
+    for (const auto& row : kPanels)
+        if (row.name != "UINotEnoughCurrency")
+            if (auto* p = panel(row.name)) p->SetActive(false);
+    if (auto* p = panel("UINotEnoughCurrency")) p->SetActive(false);
+    ShowLoadingScreen(true);
+
+    if (auto* d = panelAs<UIDialogue>("UINotEnoughCoins")) {
+        notEnoughCoinsAdValueText = &Text(*d->dialogue, "adValueText", "", 30, {300, 60});
+        notEnoughCoinsAdValueText->color = kGold;
+    }
+    if (auto* n = panelAs<UINotification>("UITrainingNotification")) trainingNotificationText = n->text;
+    if (auto* n = panelAs<UINotification>("UIChallengeNotification")) challengeNotificationText = n->text;
 
     auto& debug = ui.CreateScreen<engine::Label>("OrrinDebugText", engine::UiLayer::Notifications, false);
     debug.SetFontSize(18).SetAlignment(engine::Align::UpperLeft);
@@ -71,21 +513,41 @@ void GameUI::Awake() {
     debug.plain = true;
     debug.raycastTarget = false;
     orrinDebugText_ = &debug;
-
-    auto dialog = std::make_unique<consent::UIGDPR>();
-    gdpr_ = dialog.get();
-    ui.AddScreen(std::move(dialog), engine::UiLayer::Consent);
-    gdpr_->Hide();
+    owned_.push_back(&debug);
 }
 
 void GameUI::OnDestroy() {
     auto& ui = engine::UiSystem::Instance();
-    for (engine::Widget* w : {mainMenu_, loadingScreen_, static_cast<engine::Widget*>(orrinDebugText_),
-                              static_cast<engine::Widget*>(gdpr_)})
+    for (engine::Widget* w : owned_)
         if (w && ui.IsScreen(w)) ui.RemoveScreen(w);
-    mainMenu_ = loadingScreen_ = nullptr;
+    owned_.clear();
+    panels_.clear();
+    queue_.clear();
+    running_ = nullptr;
     orrinDebugText_ = nullptr;
     gdpr_ = nullptr;
+    notEnoughCoinsAdValueText = trainingNotificationText = challengeNotificationText = nullptr;
+    StateTransition::SetScreenManager({});
+}
+
+engine::Widget* GameUI::panel(std::string_view name) const {
+    auto it = panels_.find(name);
+    return it == panels_.end() ? nullptr : it->second;
+}
+
+bool GameUI::Shown(std::string_view name) const {
+    if (name == "UIDebug") {
+        auto* s = engine::Scene::Current();
+        auto* d = s ? s->FindObjectOfType<UIDebug>(true) : nullptr;
+        return d && d->IsShown();
+    }
+    auto* p = panel(name);
+    return p && p->activeSelf();
+}
+
+std::string_view GameUI::ScreenOf(S state) {
+    const SwitchRow* r = RowOf(state);
+    return r ? r->panel : std::string_view();
 }
 
 bool GameUI::TransitionAllowed(S from, S to) {
@@ -116,24 +578,164 @@ void GameUI::ChangeState(S state) {
     }
 }
 
+void GameUI::SetCurrencyBar(bool shown) {
+    if (auto* bar = panel("UICurrency")) {
+        bool was = bar->activeSelf();
+        bar->SetActive(shown);
+        if (shown && !was)
+            if (auto* s = dynamic_cast<UIScreen*>(bar)) s->Show();  // it refreshes when enabled
+    }
+}
+
+void GameUI::SetDeck(bool shown) {
+    if (auto* deck = panel("UIDeck")) deck->SetActive(shown);
+}
+
+void GameUI::SetPanel(std::string_view name, bool enabled) {
+    if (auto* p = panel(name)) p->SetActive(enabled);
+}
+
 void GameUI::Switch(S state, bool enabled) {
-    if (state == S::MainMenu && mainMenu_) mainMenu_->SetActive(enabled);
-    if (!enabled) return;
-    if (auto* gs = GameState::Instance())
-        gs->ChangeGameState(state);
-    else
-        GameState::currentGameState = state;
-    if (state == S::MainMenu && hooks.resetBoard) hooks.resetBoard();
+    const SwitchRow* row = RowOf(state);
+    if (!row) return;
+    auto* gs = GameState::Instance();
+
+    if (enabled) {
+        if (gs)
+            gs->ChangeGameState(state);
+        else
+            GameState::currentGameState = state;
+    }
+    switch (row->bar) {
+        case Bar::Follows:
+            SetCurrencyBar(enabled);
+            break;
+        case Bar::HiddenWhenOn:
+            if (enabled) SetCurrencyBar(false);
+            break;
+        case Bar::AlwaysHidden:
+            SetCurrencyBar(false);
+            break;
+    }
+    if (enabled && row->deck != Deck::Unchanged) SetDeck(row->deck == Deck::Shown);
+    if (!row->extra.empty()) SetPanel(row->extra, enabled);
+
+    if (row->open == Open::Panel) {
+        auto* scene = engine::Scene::Current();
+        if (auto* debug = scene ? scene->FindObjectOfType<UIDebug>(true) : nullptr) {
+            if (enabled)
+                debug->Show();
+            else
+                debug->Hide();
+        }
+    } else if (auto* p = panel(row->panel)) {
+        auto* screen = dynamic_cast<UIScreen*>(p);
+        if (!enabled) {
+            if (auto* d = dynamic_cast<UIDialogue*>(p); d && row->open == Open::Dialog)
+                d->Close();
+            else
+                p->SetActive(false);
+            if (screen) screen->Hide();
+        } else if (state == S::Other || state == S::Language) {
+            if (screen) screen->Show();  // these fill themselves before showing
+            p->SetActive(true);
+        } else {
+            if (auto* d = dynamic_cast<UIDialogue*>(p); d && row->open == Open::Dialog)
+                d->ShowDialogue();
+            else
+                p->SetActive(true);
+            if (state == S::MainMenu && hooks.resetBoard) hooks.resetBoard();
+            // Last: the result screen may pass straight on to the pinata.
+            if (screen) screen->Show();
+        }
+    }
+
+    if (row->ambience) {
+        bool play = enabled && (!gs || gs->soundOn);
+        if (hooks.ambience) {
+            hooks.ambience(play);
+        } else if (gs) {
+            if (auto* env = gs->environment.get())
+                if (auto* loop = env->GetComponentInChildren<engine::AudioSource>(true)) {
+                    if (play)
+                        loop->Play();
+                    else if (!enabled)
+                        loop->Pause();
+                }
+        }
+    }
 }
 
 void GameUI::ShowLoadingScreen(bool shown) {
-    if (loadingScreen_) loadingScreen_->SetActive(shown);
+    SetPanel("UILoadingScreen", shown);
 }
 bool GameUI::LoadingScreenShown() const {
-    return loadingScreen_ && loadingScreen_->activeSelf();
+    return Shown("UILoadingScreen");
 }
 bool GameUI::MainMenuShown() const {
-    return mainMenu_ && mainMenu_->activeSelf();
+    return Shown("UIMainMenu");
+}
+
+// ---- Dialogs ----------------------------------------------------------------
+
+void GameUI::OpenDialogue(std::string_view name) {
+    if (auto* d = panelAs<UIDialogue>(name))
+        d->ShowDialogue();
+    else if (auto* p = panel(name))
+        engine::UiSystem::Instance().OpenDialog(p);
+}
+
+std::vector<UIDialogue*> GameUI::OpenDialogues() const {
+    std::vector<UIDialogue*> open;
+    auto screens = engine::UiSystem::Instance().Screens();  // drawing order: topmost last
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+        if (auto* d = dynamic_cast<UIDialogue*>(*it); d && d->activeSelf()) open.push_back(d);
+    return open;
+}
+
+void GameUI::ShowNotEnoughCoinsDialogue() {
+    auto* gs = GameState::Instance();
+    if (notEnoughCoinsAdValueText)
+        notEnoughCoinsAdValueText->SetText("+" + std::to_string(gs ? gs->currentAdValue : 0));
+    OpenDialogue("UINotEnoughCoins");
+}
+void GameUI::ShowNotEnoughGemsDialogue() {
+    OpenDialogue("UINotEnoughGems");
+}
+void GameUI::ShowNotEnoughCurrency() {
+    OpenDialogue("UINotEnoughCurrency");
+}
+void GameUI::ShowHelpPointsDialogue() {
+    OpenDialogue("UIHelpPoints");
+}
+void GameUI::ShowHelpPinataDialogue() {
+    OpenDialogue("UIHelpPinata");
+}
+void GameUI::ShowHelpChallengesDialogue() {
+    OpenDialogue("UIHelpChallenges");
+}
+void GameUI::ShowGCPopupDialogue() {
+    OpenDialogue("UIGCPopup");
+}
+void GameUI::ShowPackDialogue() {
+    auto* gs = GameState::Instance();
+    if (gs && gs->packInitialised) OpenDialogue("UIPack");
+}
+
+void GameUI::ShowPurchaseDialogue(std::string_view header, std::string_view info, bool okButton) {
+    auto* d = panelAs<UIPurchase>("UIPurchase");
+    if (!d) {
+        OpenDialogue("UIPurchase");
+        return;
+    }
+    d->title->SetTerm(std::string(header));
+    d->infoText->SetTerm(std::string(info));
+    d->okButton->SetActive(okButton);
+    d->ShowDialogue();
+}
+
+void GameUI::HidePurchaseDialogue() {
+    if (auto* d = panelAs<UIDialogue>("UIPurchase")) d->Close();
 }
 
 void GameUI::ShowGDPRDialogue(std::string_view context) {
@@ -144,4 +746,113 @@ void GameUI::ShowGDPRDialogue(std::string_view context) {
 
 bool GameUI::GDPRDialogueShown() const {
     return gdpr_ && gdpr_->IsShown();
+}
+
+void GameUI::ShowRateUsDialogue() {
+    auto* gs = GameState::Instance();
+    if (!hooks.rateUsConditions || !hooks.rateUsConditions()) return;
+    if (!gs || gs->gamesSinceLastInterstitital <= 1) return;
+    OpenDialogue("UIRateUs");
+}
+
+void GameUI::ShowWhatsAppShareDialogue() {
+    if (!hooks.shareConditions || !hooks.shareConditions()) return;
+    if (!hooks.appInstalled || !hooks.appInstalled("com.whatsapp")) return;
+    OpenDialogue("UIShare");
+}
+
+// ---- Notifications ----------------------------------------------------------
+
+void GameUI::Enqueue(std::string_view name, std::function<void(UINotification&)> setUp) {
+    auto* banner = panelAs<UINotification>(name);
+    if (!banner) return;
+    queue_.push_back({banner, std::move(setUp)});
+    if (!running_) Update();  // starts at once when nothing is showing
+}
+
+void GameUI::ShowPerformanceBoostNotification() {
+    if (hooks.playBoostSfx) {
+        hooks.playBoostSfx();
+    } else if (auto* sm = SoundManager::Instance()) {
+        Vector3 at = gameObject() ? gameObject()->transform().position() : Vector3();
+        sm->PlayClipAtPoint(sm->sfx_statBoost_engaged, at, pitchVariance::None, 1);
+    }
+    Enqueue("UIBoostNotification", {});
+}
+void GameUI::ShowPerformanceBoostFinishedNotification() {
+    ShowPerformanceBoostNotification();
+}
+void GameUI::ShowTrainingFinishedNotification(std::string_view term, std::string value) {
+    Enqueue("UITrainingNotification",
+            [term = std::string(term), value = std::move(value)](UINotification& n) {
+                n.text->SetTerm(term);
+                GameState::SetLocalisedValue(*n.text, "VALUE", value);
+            });
+}
+void GameUI::ShowChallengeFinishedNotification(std::string_view term, std::string value) {
+    Enqueue("UIChallengeNotification",
+            [term = std::string(term), value = std::move(value)](UINotification& n) {
+                n.text->SetTerm(term);
+                GameState::SetLocalisedValue(*n.text, "VALUE", value);
+            });
+}
+void GameUI::ShowPinataNotification() {
+    Enqueue("UIPinataNotification", {});
+}
+
+void GameUI::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) BackKey();
+
+    if (running_ && running_->Running()) return;
+    running_ = nullptr;
+    if (queue_.empty()) return;
+    Pending next = std::move(queue_.front());
+    queue_.pop_front();
+    if (next.setUp) next.setUp(*next.banner);
+    if (hooks.playNotificationSfx) {
+        hooks.playNotificationSfx();
+    } else if (auto* sm = SoundManager::Instance()) {
+        Vector3 at = gameObject() ? gameObject()->transform().position() : Vector3();
+        sm->PlayClipAtPoint(sm->sfx_genericNotification, at, pitchVariance::Mild, 1);
+    }
+    next.banner->Play();
+    running_ = next.banner;
+}
+
+// ---- Back key and sounds ----------------------------------------------------
+
+void GameUI::BackKey() {
+    // The consent dialog must be answered; it swallows the key.
+    if (GDPRDialogueShown()) return;
+    auto open = OpenDialogues();
+    if (!open.empty()) {
+        // The state's own dialogs (continue offer, pinata) answer as their screen.
+        open.front()->OnBack();
+        return;
+    }
+    if (auto* screen = dynamic_cast<UIScreen*>(panel(ScreenOf(GameState::currentGameState))))
+        if (screen->activeSelf()) screen->OnBack();
+}
+
+void GameUI::PlayButtonSfx(bool up) {
+    if (!up) return;  // a button sounds on release
+    if (hooks.playButtonSfx) {
+        hooks.playButtonSfx(up);
+        return;
+    }
+    if (auto* sm = SoundManager::Instance()) {
+        Vector3 at = gameObject() ? gameObject()->transform().position() : Vector3();
+        sm->PlayClipAtPoint(sm->sfx_tapButton, at, pitchVariance::Mild, 1);
+    }
+}
+
+void GameUI::PlayButtonBack() {
+    if (hooks.playButtonBack) {
+        hooks.playButtonBack();
+        return;
+    }
+    if (auto* sm = SoundManager::Instance()) {
+        Vector3 at = gameObject() ? gameObject()->transform().position() : Vector3();
+        sm->PlayClipAtPoint(sm->sfx_tapButton_back, at, pitchVariance::Mild, 1);
+    }
 }

@@ -1,0 +1,134 @@
+#include "screens/Screens.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "game/GameState.h"
+#include "game/GameUI.h"
+#include "run/Board.h"
+#include "run/UIDebug.h"
+#include "screens/RunTutorial.h"
+#include "screens/UIGame.h"
+#include "screens/UIGameOver.h"
+#include "screens/UIMainMenu.h"
+
+namespace screens {
+namespace {
+// Chains a new step after whatever the hook did before.
+using TextHook = std::function<void(const std::string&)>;
+void After(TextHook& hook, TextHook step) {
+    auto previous = hook;
+    hook = [previous, step](const std::string& v) {
+        if (previous) previous(v);
+        step(v);
+    };
+}
+}  // namespace
+
+void Register() {
+    GameUI::RegisterPanel("UIGame", [] { return std::make_unique<UIGame>(); });
+    GameUI::RegisterPanel("UIMainMenu", [] { return std::make_unique<UIMainMenu>(); });
+    GameUI::RegisterPanel("UIGameOver", [] { return std::make_unique<UIGameOver>(); });
+}
+
+void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
+    engine::Ref<Board> boardRef(&board);
+    engine::Ref<GameState> gameRef(&game);
+    engine::Ref<GameUI> uiRef(&ui);
+    auto run = [uiRef]() -> UIGame* { return uiRef ? uiRef->panelAs<UIGame>("UIGame") : nullptr; };
+
+    // The counters the board writes every frame.
+    After(board.hooks.setSpeedText, [run](const std::string& v) {
+        if (auto* g = run()) g->speedText->SetParameter("SPEED", v);
+    });
+    After(board.hooks.setScoreText, [run](const std::string& v) {
+        if (auto* g = run()) g->scoreText->SetText(v);
+    });
+    After(board.hooks.setCoinText, [run](const std::string& v) {
+        if (auto* g = run()) g->pickupText->SetText(v);
+    });
+    After(board.hooks.setLandingText, [run](const std::string& v) {
+        if (auto* g = run()) g->landingText->SetText(v);
+    });
+    After(board.hooks.setDebugText, [run](const std::string& v) {
+        if (auto* g = run()) g->debugText->SetText(v);
+    });
+
+    auto resetBoard = [boardRef] {
+        if (auto* b = boardRef.get()) b->Reset();
+    };
+    auto startGame = [boardRef] {
+        if (auto* b = boardRef.get())
+            if (b->anim) b->anim->SetTrigger("startGame");
+    };
+    auto clearPickups = [gameRef] {
+        if (auto* g = gameRef.get()) g->ClearPickups();
+    };
+
+    if (auto* g = run()) {
+        g->hooks.trick = [boardRef](int id, bool down) {
+            if (auto* b = boardRef.get()) b->Trick(id, down);
+        };
+        g->hooks.crashed = [boardRef] { return boardRef && boardRef->crashed; };
+        g->hooks.dropInRunning = [boardRef] { return boardRef && boardRef->dropInRunning; };
+        g->hooks.startDropIn = [boardRef] {
+            if (auto* b = boardRef.get()) b->StartDropIn();
+        };
+        g->hooks.stopRollingSound = [boardRef] {
+            if (auto* b = boardRef.get())
+                if (b->boardSfx) b->boardSfx->Stop();
+        };
+        g->hooks.resetBoard = resetBoard;
+        g->hooks.clearPickups = clearPickups;
+        g->hooks.openDebugPanel = [&scene] {
+            if (auto* panel = scene.FindObjectOfType<UIDebug>(true)) panel->Show();
+        };
+        g->hooks.tutorialStepEvent = [](std::string_view step, bool firstTry) {
+            engine::Log::Write("tutorial step " + std::string(step) + (firstTry ? " (first try)" : ""));
+        };
+
+        auto* tutorial = scene.CreateObject("RunTutorial")->AddComponent<RunTutorial>();
+        tutorial->board = boardRef;
+        tutorial->game = gameRef;
+        tutorial->screen = g;
+
+        // The controller's pause at a focus loss opens the run's pause dialog.
+        UIGame* screen = g;
+        game.hooks.pauseRun = [screen, uiRef] {
+            if (uiRef) screen->PauseButon();
+        };
+        game.hooks.runPauseOpen = [screen, uiRef] { return uiRef && screen->pauseOpen(); };
+
+        if (auto* panel = scene.FindObjectOfType<UIDebug>(true)) {
+            panel->hooks.layoutTrickButtons = [screen, uiRef](int position) {
+                if (uiRef) screen->LayoutTrickButtons(position);
+            };
+            panel->hooks.showTricks = [screen, uiRef](bool on) {
+                if (uiRef) screen->trickButtonsHolder->SetActive(on);
+            };
+        }
+    }
+    if (auto* menu = ui.panelAs<UIMainMenu>("UIMainMenu")) menu->hooks.startGame = startGame;
+    if (auto* over = ui.panelAs<UIGameOver>("UIGameOver")) {
+        over->hooks.resetBoard = resetBoard;
+        over->hooks.startGame = startGame;
+        over->hooks.clearPickups = clearPickups;
+        over->hooks.stats = [boardRef] {
+            RunStats s;
+            if (const Board* b = boardRef.get()) {
+                s.score = b->score;
+                s.newBestScore = b->newBestScore;
+                s.jumpCount = b->jumpCount;
+                s.maxHeight = b->maxHeight;
+                s.flipCount = b->flipCount;
+                s.longestStreak = b->longestStreak;
+                s.pickups = b->pickups;
+            }
+            return s;
+        };
+    }
+}
+
+}  // namespace screens

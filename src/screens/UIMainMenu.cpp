@@ -1,0 +1,76 @@
+#include "screens/UIMainMenu.h"
+
+#include "engine/core/WallClock.h"
+#include "game/GameState.h"
+#include "run/SoundManager.h"
+#include "run/StateTransition.h"
+#include "screens/Style.h"
+
+namespace screens {
+
+UIMainMenu::UIMainMenu() {
+    name = "UIMainMenu";
+    auto& title = AddLabel(*this, "Title", "SKATE", 96, {700, 130});
+    title.SetAnchor({0.5f, 1}).SetPosition({0, -150});
+    title.SetColor(colors::kGold);
+    auto& sub = AddLabel(*this, "Subtitle", "Half-pipe tricks", 28, {700, 40});
+    sub.SetAnchor({0.5f, 1}).SetPosition({0, -225});
+    sub.SetColor(colors::kMuted);
+
+    buttonPlay = &AddButton(*this, "ButtonPlay", "", colors::kPlay, {320, 110});
+    buttonPlay->SetAnchor({0.5f, 0}).SetPosition({0, 200});
+    buttonPlay->cornerRadius = 28;
+    if (auto* t = ButtonText(*buttonPlay)) t->SetActive(false);
+    playText = &AddLabel(*buttonPlay, "playText", "PLAY", 52, {300, 100});
+    playImage = &AddPanel(*buttonPlay, "playImage", engine::Color::clear(), {300, 100});
+    AddLabel(*playImage, "wordmark", "", 60, {300, 100}).SetText("PLAY");
+    buttonPlay->AddClickHandler([this] { ButtonPlay(); });
+    StateTransition(static_cast<int>(gameState::Game)).Bind(*buttonPlay);
+
+    buttonSpinNow = &AddButton(*this, "buttonSpinNow", "", {0.62f, 0.36f, 0.1f, 1}, {260, 72});
+    buttonSpinNow->SetAnchor({1, 0}).SetPivot({1, 0}).SetPosition({-24, 120});
+    buttonSpinNowText = ButtonText(*buttonSpinNow);
+    buttonSpinNow->AddClickHandler([] {
+        if (auto* gs = GameState::Instance(); gs && gs->gameUI) gs->gameUI->PlayButtonSfx(true);
+    });
+    StateTransition(static_cast<int>(gameState::Vending)).Bind(*buttonSpinNow);
+
+    auto& settings = AddButton(*this, "ButtonSettings", "Settings", colors::kButton, {200, 64});
+    settings.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -24});
+    StateTransition(static_cast<int>(gameState::Settings)).Bind(settings);
+    auto& store = AddButton(*this, "ButtonStore", "Store", colors::kButton, {200, 64});
+    store.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -100});
+    StateTransition(static_cast<int>(gameState::Store)).Bind(store);
+
+    debugButtons = &Add<engine::Widget>("debugButtons");
+    debugButtons->SetActive(false);
+}
+
+void UIMainMenu::Show() {
+    playImage->SetActive(false);
+    playText->SetActive(true);
+    debugButtons->SetActive(false);
+
+    auto* gs = GameState::Instance();
+    if (!gs) return;
+    if (gs->tutorialComplete) {
+        buttonSpinNow->SetActive(true);
+        // A free spin due; the paid spin's price comes with the wallet.
+        bool due = gs->freeSpinTime <= engine::WallClock::UtcNow();
+        buttonSpinNowText->SetTerm(due ? "Spin available" : "Get prizes");
+    } else {
+        buttonSpinNow->SetActive(false);
+    }
+}
+
+void UIMainMenu::ButtonPlay() {
+    if (hooks.playStartSfx) {
+        hooks.playStartSfx();
+    } else if (auto* sm = SoundManager::Instance()) {
+        sm->PlayClipAtPoint(sm->sfx_startPlay, {}, pitchVariance::None, 1);
+    }
+    if (hooks.startGame) hooks.startGame();
+    if (auto* gs = GameState::Instance()) gs->StartCoroutine(gs->StartRunAnnouncer());
+}
+
+}  // namespace screens

@@ -1,0 +1,38 @@
+#pragma once
+// The main menu over the idle skater: the play button, the prize machine's
+// call to action and the entries to the settings and the store. The other
+// entries (pinata, pack, challenges, news) come with their screens.
+#include <functional>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/GameUI.h"
+
+namespace screens {
+
+class UIMainMenu : public UIScreen {
+public:
+    struct Hooks {
+        std::function<void()> startGame;  // the skater's "startGame" trigger
+        std::function<void()> playStartSfx;
+    };
+    Hooks hooks;
+
+    UIMainMenu();
+    const char* TypeName() const override { return "UIMainMenu"; }
+
+    engine::Button* buttonPlay = nullptr;
+    engine::Image* playImage = nullptr;
+    engine::Label* playText = nullptr;
+    engine::Button* buttonSpinNow = nullptr;
+    engine::Label* buttonSpinNowText = nullptr;
+    engine::Widget* debugButtons = nullptr;
+
+    void Show() override;
+    // Starts a run: the sound, the trigger and the announcer; the switch to
+    // Game is the button's other binding.
+    void ButtonPlay();
+};
+
+}  // namespace screens

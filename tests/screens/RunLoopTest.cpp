@@ -1,0 +1,273 @@
+#include "ScreensFixture.h"
+#include "content/Data.h"
+#include "engine/core/Time.h"
+#include "screens/UIGame.h"
+#include "screens/UIGameOver.h"
+
+using namespace screenstest;
+using S = gameState;
+using screens::UIGame;
+using screens::UIGameOver;
+
+namespace {
+bool InAir(Board& b) {
+    return !b.waiting && !b.onRamp;
+}
+}  // namespace
+
+// A first-time player: menu, play, the tutorial's pages in order, the crash,
+// the result, play again, the result again, back to the menu and play.
+TEST_F(Screens, TheFirstRunLoopFromTheMenuThroughTheTutorialToTheResultAndBack) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    GameState& gs = run.game();
+    Board& board = run.board();
+    auto* game = ui.panelAs<UIGame>("UIGame");
+    ASSERT_NE(game, nullptr);
+    ASSERT_FALSE(gs.tutorialComplete);
+
+    ASSERT_TRUE(run.Press("UIMainMenu/ButtonPlay"));
+    EXPECT_EQ(GameState::currentGameState, S::Game);
+    EXPECT_FALSE(ui.Shown("UICurrency"));
+    EXPECT_FALSE(ui.Shown("UIDeck"));
+    EXPECT_EQ(game->tutorialPage(), 0);
+    EXPECT_TRUE(board.waiting);
+
+    // Page 0: a tap drops the skater in.
+    ASSERT_TRUE(run.Press("UIGame/UITutorial"));
+    EXPECT_EQ(game->tutorialStep, 1);
+    EXPECT_EQ(game->tutorialPage(), -1);
+    ASSERT_TRUE(run.FramesUntil([&] { return !board.waiting; }, 120));
+
+    // Page 1: high in the air the game freezes and asks for a hold.
+    ASSERT_TRUE(run.FramesUntil([&] { return game->tutorialPage() == 1; }, 60 * 20));
+    EXPECT_GT(board.BodyPosition().y, 3.0f);
+    EXPECT_TRUE(board.ignoreNextLanding);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    run.Frames(30);
+    EXPECT_EQ(game->tutorialPage(), 1);  // frozen until the tap
+
+    // The tap counts on pointer-down; the player keeps holding through the spin.
+    engine::Vector2 centre = game->UITutorial->ScreenCenter();
+    engine::Input::InjectPointerDown(centre.x, centre.y);
+    run.Frames(2);
+    EXPECT_EQ(game->tutorialStep, 2);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    ASSERT_TRUE(run.FramesUntil([&] { return game->tutorialPage() == 3; }, 60 * 10));
+    EXPECT_TRUE(game->spinned_at_first_try);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    engine::Input::InjectPointerUp(centre.x, centre.y);
+    run.Frames(2);
+
+    // Page 3 waits; a tap lets the ride go on.
+    ASSERT_TRUE(run.Press("UIGame/UITutorial"));
+    EXPECT_EQ(game->tutorialPage(), -1);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+    // Page 4 at the next take-off, while the game keeps running; the landing moves on.
+    ASSERT_TRUE(run.FramesUntil([&] { return game->tutorialPage() == 4; }, 60 * 20));
+    EXPECT_EQ(game->tutorialStep, 4);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    ASSERT_TRUE(run.FramesUntil([&] { return game->tutorialStep == 5; }, 60 * 20));
+    EXPECT_EQ(game->tutorialPage(), -1);
+
+    // The crash sequence's outcome: the result screen with the run's figures.
+    board.score = 1800;
+    board.jumpCount = 4;
+    board.maxHeight = 5.25f;
+    board.pickups = 3;
+    board.crashed = true;
+    ui.ChangeState(S::GameOver);
+    EXPECT_TRUE(ui.Shown("UIGameOver"));
+    EXPECT_FALSE(ui.Shown("UIGame"));
+    auto* over = ui.panelAs<UIGameOver>("UIGameOver");
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->scoreText->displayText(), "1800");
+    EXPECT_EQ(over->jumpsText->displayText(), "4");
+    EXPECT_EQ(over->heightText->displayText(), "5.3m");
+    EXPECT_EQ(over->coinsBonusText->displayText(), "+3");
+    EXPECT_EQ(over->coinsText->displayText(), "+3");
+    run.Frames(40);  // the entrance animation
+    EXPECT_FALSE(over->entranceRunning());
+
+    // Play again: a fresh run on the ramp.
+    ASSERT_TRUE(run.Press("UIGameOver/ButtonPlay"));
+    EXPECT_EQ(GameState::currentGameState, S::Game);
+    EXPECT_TRUE(board.waiting);
+    EXPECT_FALSE(board.crashed);
+    EXPECT_EQ(board.score, 0);
+
+    ui.ChangeState(S::GameOver);
+    run.Frames(40);
+    ASSERT_TRUE(run.Press("UIGameOver/MainMenuButton"));
+    EXPECT_EQ(GameState::currentGameState, S::MainMenu);
+    EXPECT_TRUE(ui.MainMenuShown());
+    ASSERT_TRUE(run.Press("UIMainMenu/ButtonPlay"));
+    EXPECT_EQ(GameState::currentGameState, S::Game);
+    EXPECT_TRUE(ui.Shown("UIGame"));
+    EXPECT_EQ(game->tutorialPage(), 0);  // the tutorial is not complete yet
+}
+
+TEST_F(Screens, LettingGoMidSpinFreezesOnPageTwoAndTheSpinIsNotAtTheFirstTry) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    Board& board = run.board();
+    auto* game = run.ui().panelAs<UIGame>("UIGame");
+    ASSERT_TRUE(run.Press("UIMainMenu/ButtonPlay"));
+    ASSERT_TRUE(run.Press("UIGame/UITutorial"));
+    ASSERT_TRUE(run.FramesUntil([&] { return game->tutorialPage() == 1; }, 60 * 20));
+    ASSERT_TRUE(run.Press("UIGame/UITutorial"));  // tap and release at once
+    ASSERT_TRUE(InAir(board));
+    EXPECT_EQ(game->tutorialPage(), 2);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_FALSE(game->spinned_at_first_try);
+}
+
+TEST_F(Screens, TrickInfoMultiplierHypeAndPause) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    run.game().tutorialComplete = true;
+    ui.ChangeState(S::Game);
+    auto* game = ui.panelAs<UIGame>("UIGame");
+    EXPECT_EQ(game->tutorialPage(), -1);
+
+    struct Case {
+        float multi;
+        bool shown;
+        const char* text;
+    };
+    for (const Case& c : {Case{1.0f, false, ""}, Case{1.5f, true, "1.5x"}, Case{2.25f, true, "2.3x"}}) {
+        game->StartTrickInfo(3, 120, c.multi);
+        EXPECT_TRUE(game->trickInfo->activeSelf());
+        EXPECT_EQ(game->trickName->displayText(), "Rocket Air");
+        EXPECT_EQ(game->trickMultiplier->activeSelf(), c.shown) << c.multi;
+        if (c.shown) EXPECT_EQ(game->trickMultiplier->displayText(), c.text);
+    }
+    game->UpdateTrickScore(340);
+    EXPECT_EQ(game->trickScore->displayText(), "340");
+    game->HideTrickInfo();
+    run.Frames(20);
+    EXPECT_TRUE(game->trickInfo->activeSelf());
+    EXPECT_LT(game->trickNameImage->materialColor.a, 1.0f);
+    run.Frames(30);
+    EXPECT_FALSE(game->trickInfo->activeSelf());
+    EXPECT_EQ(game->trickNameImage->materialColor.a, 1.0f);
+
+    game->SetHype(1.5f, 3);
+    EXPECT_TRUE(game->hypeInfo->activeSelf());
+    EXPECT_FLOAT_EQ(game->hypeFill->fillAmount(), 0.5f);
+    game->SetHype(1, 0);
+    EXPECT_FALSE(game->hypeInfo->activeSelf());
+
+    ASSERT_TRUE(run.Press("UIGame/PauseButon"));
+    EXPECT_TRUE(game->pauseOpen());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_FALSE(engine::UiSystem::Instance().CheckPressable("UIGame/PauseButon"));  // modal
+    ASSERT_TRUE(run.Press("UIGame/UIPause/dialogue/UnpauseButon"));
+    EXPECT_FALSE(game->pauseOpen());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+
+    run.board().crashed = true;
+    game->PauseButon();  // nothing once crashed
+    EXPECT_FALSE(game->pauseOpen());
+    run.board().crashed = false;
+
+    ASSERT_TRUE(run.Press("UIGame/PauseButon"));
+    ASSERT_TRUE(run.Press("UIGame/UIPause/dialogue/ExitButton"));
+    EXPECT_EQ(GameState::currentGameState, S::MainMenu);
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(Screens, TrickButtonsFollowTheDeckAndTheHandAndReachTheBoard) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    GameState& gs = run.game();
+    gs.tutorialComplete = true;
+    gs.trickCombineTutorialComplete = true;
+    auto& tricks = gs.data->tricks;
+    ASSERT_GE(tricks.size(), 3u);
+    tricks[1].unlocked = tricks[1].activated = true;
+    tricks[2].unlocked = true;  // in the collection but not in the deck
+    tricks[2].activated = false;
+    gs.leftHanded = true;
+    ui.ChangeState(S::Game);
+    auto* game = ui.panelAs<UIGame>("UIGame");
+    ASSERT_EQ(game->trickButtons.size(), tricks.size());
+    EXPECT_TRUE(game->trickButtons[1]->activeSelf());
+    EXPECT_FALSE(game->trickButtons[2]->activeSelf());
+    EXPECT_EQ(game->trickButtonsHolder->rect.anchorMin.x, 0.0f);
+    EXPECT_EQ(game->trickButtonsHolder->rect.anchoredPosition.x, 20.0f);
+    EXPECT_EQ(game->trickScores[0]->alignment, engine::Align::MiddleRight);
+
+    // Held with the mouse: press and release reach the board's trick seam.
+    Board& board = run.board();
+    engine::Vector2 at = game->trickButtons[1]->ScreenCenter();
+    engine::Input::InjectPointerDown(at.x, at.y);
+    run.Frames(2);
+    EXPECT_EQ(board.currentTrickButtonHeld, game->trickButtonIds[1]);
+    engine::Input::InjectPointerUp(at.x, at.y);
+    run.Frames(2);
+    EXPECT_EQ(board.currentTrickButtonHeld, 0);
+    // Number key 2 holds the second visible button.
+    engine::Input::InjectKey(engine::KeyCode::Alpha2, true);
+    run.Frames(2);
+    EXPECT_EQ(board.currentTrickButtonHeld, game->trickButtonIds[1]);
+    engine::Input::InjectKey(engine::KeyCode::Alpha2, false);
+    run.Frames(2);
+    EXPECT_EQ(board.currentTrickButtonHeld, 0);
+
+    // The new-trick step, shown left-handed, completes on a press of a trick above 1.
+    game->StepNewTrick();
+    EXPECT_TRUE(game->stepNewTrickTapLeft->activeSelf());
+    EXPECT_FALSE(game->stepNewTrickTapRight->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    game->TrickButton(1, true);
+    game->TrickButton(1, false);
+    EXPECT_TRUE(gs.trickTutorialComplete);
+    EXPECT_FALSE(game->newTrickStepShown());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(Screens, TheCombineStepOpensWithThreeActiveTricks) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    gs.tutorialComplete = true;
+    auto& tricks = gs.data->tricks;
+    for (auto& t : tricks) t.activated = false;
+    for (size_t i = 0; i < 3; ++i) tricks[i].unlocked = tricks[i].activated = true;
+    ASSERT_EQ(gs.data->GetActiveTrickCount(), 3);
+    run.ui().ChangeState(S::Game);
+    auto* game = run.ui().panelAs<UIGame>("UIGame");
+    EXPECT_TRUE(game->combineStepShown());
+    EXPECT_TRUE(game->stepCombineTricksTapRight->activeSelf());
+    game->StepCombineTricksComplete();
+    EXPECT_TRUE(gs.trickCombineTutorialComplete);
+    EXPECT_FALSE(game->tutorialShown());
+}
+
+TEST_F(Screens, TheResultScreenCountsTheCoinBonusFromTheScore) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    auto* over = ui.panelAs<UIGameOver>("UIGameOver");
+    struct Case {
+        int score;
+        const char* bonus;
+        bool best;
+    };
+    for (const Case& c : {Case{0, "+0", false}, Case{1799, "+2", false}, Case{1800, "+3", true}}) {
+        ui.ChangeState(S::MainMenu);
+        run.board().score = c.score;
+        run.board().newBestScore = c.best;
+        ui.ChangeState(S::GameOver);
+        EXPECT_EQ(over->coinsBonusText->displayText(), c.bonus) << c.score;
+        EXPECT_EQ(over->newRecord->activeSelf(), c.best);
+    }
+    // Back from the result goes to the menu.
+    run.Key(engine::KeyCode::Escape);
+    EXPECT_EQ(GameState::currentGameState, S::MainMenu);
+}

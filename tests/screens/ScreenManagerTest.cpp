@@ -1,0 +1,220 @@
+#include "ScreensFixture.h"
+#include "engine/core/Time.h"
+#include "screens/UIGame.h"
+
+using namespace screenstest;
+using S = gameState;
+
+TEST_F(Screens, EveryPanelExistsHiddenAtCreationWithOnlyTheLoadingScreenShown) {
+    Launch run;
+    GameUI& ui = run.ui();
+    for (std::string_view name : GameUI::PanelOrder()) {
+        if (name == "UIDebug") continue;  // the tuning panel is its own component
+        engine::Widget* p = ui.panel(name);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_EQ(p->activeSelf(), name == "UILoadingScreen") << name;
+    }
+    EXPECT_EQ(GameUI::PanelOrder().front(), "UIGame");
+    EXPECT_TRUE(run.ToMainMenu());
+    EXPECT_TRUE(ui.Shown("UIMainMenu"));
+    EXPECT_TRUE(ui.Shown("UICurrency"));
+    EXPECT_TRUE(ui.Shown("UIDeck"));
+    EXPECT_FALSE(ui.LoadingScreenShown());
+}
+
+TEST_F(Screens, RefusedTransitionsChangeNoScreenAndNoState) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    struct Case {
+        S from, to;
+    };
+    // Each from-state is reached by an allowed path first.
+    const Case cases[] = {{S::MainMenu, S::Pinata}, {S::MainMenu, S::SaveMe}, {S::Map, S::Pinata},
+                          {S::Settings, S::Game},   {S::Store, S::Pinata},    {S::Game, S::Store}};
+    for (const Case& c : cases) {
+        ui.ChangeState(S::MainMenu);
+        if (c.from != S::MainMenu) ui.ChangeState(c.from);
+        ASSERT_EQ(GameState::currentGameState, c.from);
+        std::string before = run.VisibleScreens();
+        ui.ChangeState(c.to);
+        EXPECT_EQ(GameState::currentGameState, c.from) << GameStateName(c.to);
+        EXPECT_EQ(GameState::previousGameState, c.from);  // still overwritten
+        EXPECT_EQ(run.VisibleScreens(), before) << GameStateName(c.from) << " -> " << GameStateName(c.to);
+        if (c.from == S::Game) ui.ChangeState(S::MainMenu);
+    }
+}
+
+TEST_F(Screens, EachSwitchSetsTheCurrencyBarAndTheDeckByItsColumns) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    struct Case {
+        std::vector<S> path;
+        const char* screen;
+        bool bar, deck;
+    };
+    const Case cases[] = {
+        {{S::Settings, S::Store}, "UIStore", false, false},
+        {{S::Vending}, "UIVending", true, false},
+        {{S::Map}, "UIMap", true, true},
+        {{S::Game}, "UIGame", false, false},
+        {{S::Settings, S::Language}, "UILanguage", false, false},  // deck unchanged: hidden by Settings
+        {{S::Challenges}, "UIChallenges", true, false},
+    };
+    for (const Case& c : cases) {
+        ui.ChangeState(S::MainMenu);
+        for (S s : c.path) ui.ChangeState(s);
+        EXPECT_TRUE(ui.Shown(c.screen)) << c.screen;
+        EXPECT_EQ(ui.Shown("UICurrency"), c.bar) << c.screen;
+        EXPECT_EQ(ui.Shown("UIDeck"), c.deck) << c.screen;
+        EXPECT_FALSE(ui.Shown("UIMainMenu")) << c.screen;
+    }
+    // Game's world labels follow the run screen.
+    ui.ChangeState(S::MainMenu);
+    ui.ChangeState(S::Game);
+    EXPECT_TRUE(ui.Shown("UIGameWorld"));
+    ui.ChangeState(S::GameOver);
+    EXPECT_FALSE(ui.Shown("UIGameWorld"));
+    EXPECT_TRUE(ui.Shown("UIGameOver"));
+    EXPECT_TRUE(ui.Shown("UIDeck"));
+}
+
+TEST_F(Screens, EmptyScreensShowTheirTitleAndGoBack) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    ASSERT_TRUE(run.Press("UIMainMenu/ButtonSettings"));
+    EXPECT_EQ(GameState::currentGameState, S::Settings);
+    auto* title = engine::UiSystem::Instance().Find<engine::Label>("UISettings/title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->displayText(), "Settings");
+    ASSERT_TRUE(run.Press("UISettings/ButtonBack"));
+    EXPECT_EQ(GameState::currentGameState, S::MainMenu);
+    EXPECT_TRUE(ui.MainMenuShown());
+    // The deck reaches the selection screens, whose back returns to the menu.
+    ASSERT_TRUE(run.Press("UIDeck/ButtonMap"));
+    EXPECT_EQ(GameState::currentGameState, S::Map);
+    ASSERT_TRUE(run.Press("UIMap/ButtonBack"));
+    EXPECT_EQ(GameState::currentGameState, S::MainMenu);
+}
+
+TEST_F(Screens, TheBackKeyClosesTheTopmostDialogFirstThenTheScreenOneThingPerPress) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    ui.ChangeState(S::Store);
+    ui.ShowNotEnoughCoinsDialogue();
+    run.Frames(1);
+    ui.ShowHelpPointsDialogue();
+    run.Frames(1);
+    ASSERT_EQ(ui.OpenDialogues().size(), 2u);
+    EXPECT_EQ(ui.OpenDialogues().front()->name, "UIHelpPoints");
+
+    run.Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(ui.Shown("UIHelpPoints"));
+    EXPECT_TRUE(ui.Shown("UINotEnoughCoins"));
+    EXPECT_EQ(GameState::currentGameState, S::Store);
+
+    run.Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(ui.Shown("UINotEnoughCoins"));
+    EXPECT_EQ(GameState::currentGameState, S::Store);
+
+    run.Key(engine::KeyCode::Escape);
+    EXPECT_EQ(GameState::currentGameState, S::MainMenu);
+
+    // In a run: a dialog open over it takes the key, the run is not paused.
+    ui.ChangeState(S::Game);
+    auto* game = ui.panelAs<screens::UIGame>("UIGame");
+    ASSERT_NE(game, nullptr);
+    ui.ShowNotEnoughGemsDialogue();
+    run.Frames(1);
+    run.Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(ui.Shown("UINotEnoughGems"));
+    EXPECT_FALSE(game->pauseOpen());
+    run.Key(engine::KeyCode::Escape);
+    EXPECT_TRUE(game->pauseOpen());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    run.Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(game->pauseOpen());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+}
+
+TEST_F(Screens, ADialogKeepsTapsFromWhatLiesBeneath) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    auto& uis = engine::UiSystem::Instance();
+    engine::Vector2 at;
+    ASSERT_TRUE(uis.CheckPressable("UIMainMenu/ButtonPlay", &at));
+
+    ui.ShowHelpPinataDialogue();
+    run.Frames(20);  // past the pop-in
+    EXPECT_FALSE(uis.CheckPressable("UIMainMenu/ButtonPlay"));
+    // A raw click where the play button is lands on the dialog.
+    engine::Input::InjectPointerDown(at.x, at.y);
+    engine::Input::InjectPointerUp(at.x, at.y);
+    run.Frames(3);
+    EXPECT_EQ(GameState::currentGameState, S::MainMenu);
+    EXPECT_TRUE(ui.Shown("UIHelpPinata"));
+
+    ASSERT_TRUE(run.Press("UIHelpPinata/dialogue/ButtonClose"));
+    EXPECT_FALSE(ui.Shown("UIHelpPinata"));
+    ASSERT_TRUE(run.Press("UIMainMenu/ButtonPlay"));
+    EXPECT_EQ(GameState::currentGameState, S::Game);
+}
+
+TEST_F(Screens, DialogsPopInFromZeroScaleAndFillTheirTexts) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    run.game().currentAdValue = 17;
+    ui.ShowNotEnoughCoinsDialogue();
+    auto* d = ui.panelAs<UIDialogue>("UINotEnoughCoins");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->dialogue->rect.localScale.x, 0.0f);
+    run.Frames(30);
+    EXPECT_NEAR(d->dialogue->rect.localScale.x, 1.0f, 1e-4);
+    EXPECT_EQ(ui.notEnoughCoinsAdValueText->displayText(), "+17");
+
+    ui.ShowPurchaseDialogue("Purchase failed", "Not enough gems", false);
+    auto* ok = engine::UiSystem::Instance().FindByName("UIPurchase/dialogue/okButton");
+    ASSERT_NE(ok, nullptr);
+    EXPECT_FALSE(ok->activeSelf());
+    ui.HidePurchaseDialogue();
+    EXPECT_FALSE(ui.Shown("UIPurchase"));
+
+    // The pack dialog waits for the pack to be set up.
+    ui.ShowPackDialogue();
+    EXPECT_FALSE(ui.Shown("UIPack"));
+    run.game().packInitialised = true;
+    ui.ShowPackDialogue();
+    EXPECT_TRUE(ui.Shown("UIPack"));
+}
+
+TEST_F(Screens, TwoNotificationsInOneFrameAreShownOneAfterTheOther) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    ui.ShowTrainingFinishedNotification("Training finished {VALUE}", "Ava");
+    ui.ShowPinataNotification();
+    ASSERT_NE(ui.runningNotification(), nullptr);
+    EXPECT_EQ(ui.runningNotification()->name, "UITrainingNotification");
+    EXPECT_EQ(ui.queuedNotifications(), 1u);
+    EXPECT_FALSE(ui.Shown("UIPinataNotification"));
+    const std::string* value = ui.trainingNotificationText->parameters().Find("VALUE");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(*value, "Ava");
+
+    // Slides in to y -70 within 0.3 s, holds 3 s, leaves in 0.2 s.
+    run.Frames(30);
+    auto* banner = ui.panelAs<UINotification>("UITrainingNotification");
+    EXPECT_NEAR(banner->notification->rect.anchoredPosition.y, -70, 1e-3);
+    run.Frames(60 * 3);
+    EXPECT_TRUE(ui.Shown("UITrainingNotification"));
+    EXPECT_FALSE(ui.Shown("UIPinataNotification"));
+    run.Frames(30);
+    EXPECT_FALSE(ui.Shown("UITrainingNotification"));
+    EXPECT_TRUE(ui.Shown("UIPinataNotification"));
+    EXPECT_EQ(ui.queuedNotifications(), 0u);
+}
