@@ -33,6 +33,7 @@ public:
     engine::Ref<Board> board;
     bool on = false;
     int taps = 0;
+    int buttonPresses = 0;
     // What the ride did while on: take-offs by wall, lane changes, lanes seen.
     int takeOffsLeft = 0, takeOffsRight = 0, laneChanges = 0;
     std::set<int> lanesVisited;
@@ -50,12 +51,24 @@ public:
             releasePending_ = false;
             return;
         }
+        if (buttonHeld_) {
+            if (b) b->Trick(1, false);
+            buttonHeld_ = false;
+            return;
+        }
         if (!on || !b || !b->waiting || b->dropInRunning || b->GameStateNow() != Board::kStateGame) return;
         engine::Vector2 p;
-        if (!FreeSpot(*b, p)) return;
-        engine::Input::InjectPointerDown(p.x, p.y);
-        releasePending_ = true;
-        ++taps;
+        if (FreeSpot(*b, p)) {
+            engine::Input::InjectPointerDown(p.x, p.y);
+            releasePending_ = true;
+            ++taps;
+        } else {
+            // The run screen covers the screen (its tutorial page): the basic
+            // trick button drops in too.
+            b->Trick(1, true);
+            buttonHeld_ = true;
+            ++buttonPresses;
+        }
     }
 
 private:
@@ -93,6 +106,7 @@ private:
         return false;
     }
     bool releasePending_ = false;
+    bool buttonHeld_ = false;
 };
 
 // The top-speed table of the board skill: 15 + 0.5 per level, index 0..14,
@@ -215,6 +229,7 @@ JsonValue DumpBoard(const Board& b, const RunAutopilot* pilot) {
     ap.Set("on", JsonValue(pilot && pilot->on));
     if (pilot) {
         ap.Set("taps", JsonValue(pilot->taps));
+        ap.Set("buttonPresses", JsonValue(pilot->buttonPresses));
         ap.Set("takeOffsLeft", JsonValue(pilot->takeOffsLeft));
         ap.Set("takeOffsRight", JsonValue(pilot->takeOffsRight));
         ap.Set("laneChanges", JsonValue(pilot->laneChanges));
