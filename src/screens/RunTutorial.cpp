@@ -30,7 +30,8 @@ void RunTutorial::Step() {
     float y = b->BodyPosition().y;
 
     if (!gs->tutorialComplete) {
-        if (g->tutorialShown()) return;  // frozen on a page until the tap
+        // Pages 1 to 3 freeze the game until the tap; page 4 goes at the landing.
+        if (g->tutorialShown() && g->tutorialStep != 4) return;
         switch (g->tutorialStep) {
             case 1:
                 if (inAir && y > 3) {

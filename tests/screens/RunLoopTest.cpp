@@ -143,7 +143,9 @@ TEST_F(Screens, TrickInfoMultiplierHypeAndPause) {
         EXPECT_TRUE(game->trickInfo->activeSelf());
         EXPECT_EQ(game->trickName->displayText(), "Rocket Air");
         EXPECT_EQ(game->trickMultiplier->activeSelf(), c.shown) << c.multi;
-        if (c.shown) EXPECT_EQ(game->trickMultiplier->displayText(), c.text);
+        if (c.shown) {
+            EXPECT_EQ(game->trickMultiplier->displayText(), c.text);
+        }
     }
     game->UpdateTrickScore(340);
     EXPECT_EQ(game->trickScore->displayText(), "340");

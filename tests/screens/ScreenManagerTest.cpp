@@ -62,8 +62,13 @@ TEST_F(Screens, EachSwitchSetsTheCurrencyBarAndTheDeckByItsColumns) {
         {{S::Settings, S::Language}, "UILanguage", false, false},  // deck unchanged: hidden by Settings
         {{S::Challenges}, "UIChallenges", true, false},
     };
-    for (const Case& c : cases) {
+    auto home = [&ui] {
+        if (GameState::currentGameState == S::Language) ui.ChangeState(S::Settings);
         ui.ChangeState(S::MainMenu);
+        ASSERT_EQ(GameState::currentGameState, S::MainMenu);
+    };
+    for (const Case& c : cases) {
+        home();
         for (S s : c.path) ui.ChangeState(s);
         EXPECT_TRUE(ui.Shown(c.screen)) << c.screen;
         EXPECT_EQ(ui.Shown("UICurrency"), c.bar) << c.screen;
@@ -71,13 +76,19 @@ TEST_F(Screens, EachSwitchSetsTheCurrencyBarAndTheDeckByItsColumns) {
         EXPECT_FALSE(ui.Shown("UIMainMenu")) << c.screen;
     }
     // Game's world labels follow the run screen.
-    ui.ChangeState(S::MainMenu);
+    home();
     ui.ChangeState(S::Game);
     EXPECT_TRUE(ui.Shown("UIGameWorld"));
     ui.ChangeState(S::GameOver);
     EXPECT_FALSE(ui.Shown("UIGameWorld"));
     EXPECT_TRUE(ui.Shown("UIGameOver"));
+    // Until the prize machine's first visit the result screen hides the bar and the deck.
+    EXPECT_FALSE(ui.Shown("UIDeck"));
+    run.game().vendingTutorialComplete = true;
+    ui.ChangeState(S::Map);
+    ui.ChangeState(S::GameOver);
     EXPECT_TRUE(ui.Shown("UIDeck"));
+    EXPECT_TRUE(ui.Shown("UICurrency"));
 }
 
 TEST_F(Screens, EmptyScreensShowTheirTitleAndGoBack) {
@@ -146,12 +157,13 @@ TEST_F(Screens, ADialogKeepsTapsFromWhatLiesBeneath) {
     GameUI& ui = run.ui();
     auto& uis = engine::UiSystem::Instance();
     engine::Vector2 at;
-    ASSERT_TRUE(uis.CheckPressable("UIMainMenu/ButtonPlay", &at));
+    ASSERT_TRUE(uis.CheckPressable("UIMainMenu/ButtonSettings", &at));
 
     ui.ShowHelpPinataDialogue();
     run.Frames(20);  // past the pop-in
+    ASSERT_TRUE(ui.Shown("UIHelpPinata"));
     EXPECT_FALSE(uis.CheckPressable("UIMainMenu/ButtonPlay"));
-    // A raw click where the play button is lands on the dialog.
+    // A raw click where the settings button is lands on the dialog's shade.
     engine::Input::InjectPointerDown(at.x, at.y);
     engine::Input::InjectPointerUp(at.x, at.y);
     run.Frames(3);
