@@ -130,6 +130,7 @@ void Board::Init() {
     StopRoutine(dropInRoutine);
     StopRoutine(handPlantRoutine);
     StopRoutine(grindRoutine);
+    StopRoutine(crashedRoutine);
     dropInRunning = false;
 
     if (sparks) sparks->Stop();
@@ -180,6 +181,12 @@ void Board::Init() {
     landingTime = -100;
     landingAngleDiff = 0;
     landingAngleDirection = 0;
+    crashedTimer = 0;
+    crashReason.clear();
+    landingMessage.clear();
+    slowMotionDone_ = false;
+    ClearJump();
+    if (hooks.setHype) hooks.setHype(0, hypeMax);
 
     Ramp* r = ramp.get();
     laneCount = r ? r->laneCount() : 0;
@@ -271,11 +278,23 @@ void Board::SaveMe() {
     sticking = false;
     grinding = false;
     StopRoutine(dropInRoutine);
+    StopRoutine(handPlantRoutine);
+    StopRoutine(grindRoutine);
+    StopRoutine(crashedRoutine);
     dropInRunning = false;
     droppedInTime = 0;
     landingIgnoreTime = 0;
     trickHeldJumpsCount = 0;
     hypeTimer = 0;
+    if (hooks.setHype) hooks.setHype(0, hypeMax);
+    // The crashed jump is not banked by the fall back in.
+    ClearJump();
+    ignoreNextLanding = true;
+    // A crash's slow motion may still hold the short physics step.
+    Time::setTimeScale(1);
+    Time::setFixedDeltaTime(0.016666668f);
+    slowMotionDone_ = false;
+    crashReason.clear();
     if (body) body->setSimulated(true);
     waiting = false;
     onRamp = false;
@@ -419,34 +438,6 @@ void Board::TouchInput() {
     if (Input::GetMouseButtonUp(0)) trickHeldJumpsCount = 0;
 }
 
-void Board::Trick(int id, bool down) {
-    if (waiting) StartDropIn();
-    if (down) {
-        if (currentTrickButtonHeld != 0 && currentTrickButtonHeld != id) StopTrick(currentTrickButtonHeld);
-        currentTrickButtonHeld = id;
-        if (!onRamp && !waiting) StartTrick(id);
-    } else if (currentTrickButtonHeld == id) {
-        if (currentTrick == id) StopTrick(id);
-        currentTrickButtonHeld = 0;
-    }
-}
-
-void Board::StartTrick(int id) {
-    // The spin itself belongs to the trick logic; the frame only needs to know.
-    currentTrick = id;
-    currentTrickStart = Time::time();
-    if (anim) anim->SetInteger("trick", id);
-}
-
-void Board::StopTrick(int id) {
-    if (currentTrick != id) return;
-    rotating = false;
-    currentTrickSpeedMultiplier = 1;
-    if (anim) anim->SetInteger("trick", 0);
-    currentTrick = 0;
-    currentTrickStart = Time::time();
-}
-
 // ---- physics step ---------------------------------------------------------
 
 Vector2 Board::PushForce(Vector2 v, float speed) {
@@ -560,38 +551,25 @@ void Board::RunFrame(float dt, float sdt) {
             if (ramp->GetClosestEdge(pos, activeLane, edge)) closestEdgePos = edge;
         }
     }
-    // The crash slow motion belongs to the crash logic.
+    if (crashed) CrashSlowMotion();
 
     angleY = engine::Mathf::Repeat(angleY, 360);
     angleX = engine::Mathf::Repeat(angleX, 360);
     if (angleY >= 360) angleY = 0;
     if (angleX >= 360) angleX = 0;
 
-    if (hypeTimer > 0) {
-        if (onRamp || currentTrickButtonHeld == 0) hypeTimer -= dt;
-        if (hypeTimer <= 0) {
-            longestStreak = std::max(longestStreak, currentStreak);
-            currentStreak = 0;
-        }
-    }
+    UpdateHype(dt);
 
     const bool wasOnRamp = onRamp;
     auto hit = GroundProbe(pos);
     probeHitValid_ = static_cast<bool>(hit);
     probeHit_ = hit ? hit.point : Vector2();
 
-    if (!crashed && !onRamp && anim) {
-        static const char* kStretched[] = {"ChristAirStart", "ChristAirMiddle", "SupermanStart",
-                                           "SupermanMiddle", "TuckKneeStart",   "TuckKneeMiddle"};
-        const std::string& clip = anim->GetCurrentClipName();
-        bool stretched = false;
-        for (const char* name : kStretched) stretched = stretched || clip.find(name) != std::string::npos;
-        if (stretched) {
-            if (auto* world = engine::Physics2D::world()) {
-                Vector2 from = pos + upVector * 0.3f + BodyVelocity().normalized() * 0.1f;
-                for (auto& h : world->RaycastAll(from, -upVector, 10, collisionMask))
-                    if (InMask(rampMask, h.layer)) onRamp = true;
-            }
+    if (!crashed && !onRamp && InStretchedTrickClip()) {
+        if (auto* world = engine::Physics2D::world()) {
+            Vector2 from = pos + upVector * 0.3f + BodyVelocity().normalized() * 0.1f;
+            for (auto& h : world->RaycastAll(from, -upVector, 10, collisionMask))
+                if (InMask(rampMask, h.layer)) onRamp = true;
         }
     }
 
@@ -605,7 +583,7 @@ void Board::RunFrame(float dt, float sdt) {
             boardSfx->Play();
     } else {
         airTime += dt;
-        if (currentTrickButtonHeld != 0) airTrickTime += dt;
+        if (currentTrickButtonHeld != 0) airTrickTime += dt * jumpMultiplier;
     }
 
     if (!crashed) {
@@ -613,17 +591,12 @@ void Board::RunFrame(float dt, float sdt) {
             maxHeight = std::max(maxHeight, pos.y);
             if (wasOnRamp) {
                 ++takeOffCount;
-                if (hooks.takeOff)
-                    hooks.takeOff(*this);
-                else
-                    TakeOff();
+                TakeOff();
             }
+            AirStep(dt, sdt);
         } else if (!wasOnRamp) {
             ++landingCount;
-            if (hooks.judgeLanding)
-                hooks.judgeLanding(*this);
-            else
-                TouchDown();
+            JudgeLanding();
         } else {
             float k = Ease(sdt, 0.2f);
             float stance = std::fabs(engine::Mathf::DeltaAngle(angleY, 0)) <=
@@ -656,45 +629,17 @@ void Board::RunFrame(float dt, float sdt) {
     LaneChanger::PerFrame(*this);
 }
 
-void Board::TakeOff() {
-    ++jumpCount;
+void Board::ClearJump() {
+    currentInertiaSpeed = currentInertiaDuration = currentInertiaTime = 0;
+    currentInertiaAxis = 0;
+    currentRotationSpeed = 0;
+    jumpScore = 0;
+    jumpMultiplier = 0;
+    jumpPreviousTrick = 0;
+    angleTotal = 0;
+    currentTrickAngleTotal = 0;
     airTime = 0;
     airTrickTime = 0;
-}
-
-void Board::TouchDown() {
-    if (!ignoreNextLanding) {
-        laneSwitched = false;
-        laneSwitchedCollider = false;
-        sfxUpPlayed = false;
-        // Without the trick logic every touch-down is clean: the error and its
-        // direction are still measured so the wobble and scheme 1 have them.
-        const TuningParameters& t = Tune();
-        float span = boardSpeedMax - boardSpeedMin;
-        float f = span != 0 ? (boardSpeed - boardSpeedMin) / span : 0.0f;
-        float T = engine::Mathf::Lerp(t.lowLandingAngleThreshold, t.highLandingAngleThreshold, f);
-        landingAngleThreshold = T - engine::Mathf::Clamp(trickHeldJumpsCount * 10.0f, 0.0f, T * 0.9f);
-        float target = std::fabs(engine::Mathf::DeltaAngle(angleY, 0)) >
-                               std::fabs(engine::Mathf::DeltaAngle(angleY, 180))
-                           ? 180.0f
-                           : 0.0f;
-        landingAngleDiff = engine::Mathf::DeltaAngle(angleY, target);
-        landingTime = Time::time();
-        float half = landingAngleThreshold * 0.5f;
-        landingAngleDirection = landingAngleDiff < -half ? -1 : (landingAngleDiff > half ? 1 : 0);
-        if (BodyPosition().x > 0) landingAngleDirection = -landingAngleDirection;
-        ++trickHeldJumpsCount;
-        if (boardSfx && !boardSfx->isPlaying() && SoundOn()) boardSfx->Play();
-        if (currentTrick != 6 && currentTrick != 8) {
-            if (currentTrick != 0) StopTrick(currentTrick);
-            airTime = 0;
-            airTrickTime = 0;
-            LaneChanger::AtCleanLanding(*this, static_cast<float>(landingAngleDirection));
-        }
-    }
-    airTime = 0;
-    airTrickTime = 0;
-    ignoreNextLanding = false;
 }
 
 float Board::DepthWeight(bool onRampNow, float y, float vy, float base, float apex) {

@@ -9,9 +9,9 @@
 // run screen) comes through BoardHooks, which the game controller wires.
 // Unset hooks fall back to defaults so tests and tools can ride a bare scene.
 //
-// Seams for the trick logic: Trick (button press and release), StartTrick,
-// StopTrick, OnTakeOff and JudgeLanding. Until the trick logic fills them a
-// held trick is only recorded and every touch-down counts as a clean landing.
+// The air tricks and the landing judgement live in BoardTricks.cpp, the hand
+// plant and grind in BoardEdgeTricks.cpp, the crash and the end of the run in
+// BoardCrash.cpp.
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,7 +33,37 @@
 #include "run/Ramp.h"
 #include "run/Tuning.h"
 
+namespace content {
+class Data;
+}
+
 class Board;
+
+// Moments of the run the first-run tutorial of the run screen reacts to.
+enum class TutorialEvent { TrickPressed, TrickStarted, EdgeTrickPressed, TakeOff, Landing };
+
+// The game controller's side of the end of a run; every unset step is skipped.
+struct RunEndHooks {
+    std::function<content::Data*()> data;  // location records and the day's challenges
+    std::function<void()> saveLocations;
+    std::function<bool()> tutorialComplete;  // complete when unset
+    std::function<void()> completeTutorial;  // also the attribution event
+    std::function<int()> addTutorialTry;     // the tries after this one
+    std::function<void()> restartTutorial;   // the run screen's tutorial from step 0
+    std::function<void()> countGamePlayed;   // games played, first challenges due at the fourth
+    std::function<void()> countInterstitialGame;
+    std::function<void(int coins)> addCoins;  // wallet: saved and shown
+    std::function<void(const std::string& movement, const std::string& currency, int amount,
+                       const std::string& context)>
+        currencyFlow;
+    std::function<void(int score)> submitScore;  // leaderboard
+    std::function<void()> checkAchievements;
+    // Consent given, vending tutorial done and save-me switched on.
+    std::function<bool()> saveMeAllowed;
+    std::function<bool()> pickedUpPinata;
+    std::function<void(int state)> changeState;  // through the screen manager
+    std::function<void()> closeTuningPanel;
+};
 
 // The selected items a run is set up with.
 struct BoardSelection {
@@ -65,10 +95,21 @@ struct BoardHooks {
     // One-shot sounds at the body; unset: silent.
     std::function<void(Board&, float pitch)> playDropIn;
     std::function<void(Board&, float pitch)> playRampUp;
-    // The landing judgement; unset: Board::TouchDown treats it as clean.
-    std::function<void(Board&)> judgeLanding;
-    // The take-off bookkeeping of the trick logic; unset: Board::TakeOff.
-    std::function<void(Board&)> takeOff;
+    // The experiment group ("C" when unset) and the build kind.
+    std::function<std::string()> group;
+    bool developmentBuild = false;
+    // The skater's score multiplier and the board's landing speed change; 1 when unset.
+    std::function<float()> scoreMultiplier;
+    std::function<float()> landingSpeedChange;
+    // Run screen trick info and streak bar.
+    std::function<void(int id, int score, float multiplier)> startTrickInfo;
+    std::function<void(int score)> updateTrickScore;
+    std::function<void()> hideTrickInfo;
+    std::function<void(float value, float max)> setHype;  // value 0: hidden
+    // The day's challenges: id, value and the rule value (the score, for id 13).
+    std::function<void(int id, float value, float ruleValue)> addChallengeValue;
+    std::function<void(TutorialEvent, int trickId)> tutorial;
+    RunEndHooks runEnd;
 };
 
 class Board : public engine::Component, public engine::TriggerListener2D {
@@ -149,6 +190,26 @@ public:
     int landingAngleDirection = 0;
     int takeOffCount = 0;  // take-offs seen by the frame (jumpCount is the trick logic's)
     int landingCount = 0;
+    int cleanLandingCount = 0;
+    engine::Vector3 currentTrickStartPos;
+    float currentRotationSpeed = 0;
+    float currentInertiaSpeed = 0, currentInertiaDuration = 0, currentInertiaTime = 0;
+    int currentInertiaAxis = 0;  // 0 yaw, +1 forward flip, -1 backward flip
+    float currentTrickAngleTotal = 0;
+    float jumpScore = 0;
+    float jumpMultiplier = 0;
+    int jumpPreviousTrick = 0;
+    std::string landingMessage;  // the last rating shown
+
+    // Edge tricks.
+    engine::Vector2 handPlantStartingVelocity;
+    engine::Vector3 currentRbStartPos;
+    float handPlantEndTime = -100;  // for the camera
+
+    // The end of the run.
+    float crashedTimer = 0;  // unscaled
+    std::string crashReason;
+    engine::Vector3 releasedVelocity;  // given to the ragdoll and the board copy
 
     // Scene references.
     engine::Ref<engine::Rigidbody2D> body;
@@ -172,6 +233,7 @@ public:
     engine::CoroutineHandle dropInRoutine;
     engine::CoroutineHandle handPlantRoutine;
     engine::CoroutineHandle grindRoutine;
+    engine::CoroutineHandle crashedRoutine;
 
     // The skater's rig as the game scene lays it out: the body with its solid
     // and trigger colliders, the model with its flip child and holders, the
@@ -193,14 +255,49 @@ public:
     void UpdateUI();
     void SetTrail(int type);
 
-    // Trick button seam: records the held button; a press or release while
+    // Trick buttons: press (down) or release; a press or release while
     // waiting starts the drop-in.
     void Trick(int id, bool down);
+    void FrontsideAir(bool on);
+    void MethodAir(bool on);
+    void RocketAir(bool on);
+    void TailGrab(bool on);
+    void NoseGrabFront(bool on);
+    void ChristAir(bool on);
+    void Superman(bool on);
+    void TuckKnee(bool on);
+    void CandyFlip(bool on);
+    void NoseGrabBack(bool on);
     void StartTrick(int id);
     void StopTrick(int id);
-    // Default take-off and touch-down bookkeeping (no tricks, no judgement).
+    void SetInertia(float speed, float duration, int axis);
+    static float GetTrickMultiplier(int id);
+    // Shown and banked jump scores: rounded up to a multiple of 15.
+    static int RoundScore(float jumpScore);
+    static int BonusCoins(int score) { return score > 0 ? score / 600 : 0; }
+    GroupPreset Group() const;
+    bool IsFlipTrick(int id) const;
+    // First frame in the air; then every frame in the air the spin or the coast.
     void TakeOff();
-    void TouchDown();
+    void AirStep(float dt, float sdt);
+    void Spin(float dt, float sdt);
+    void Coast(float dt, float sdt);
+    void UpdateHype(float dt);
+    // First frame back on the ramp.
+    void JudgeLanding();
+    float LandingTolerance() const;
+    bool InStretchedTrickClip() const;
+
+    // Edge tricks: only the press acts.
+    void HandPlant(bool on);
+    void Grind(bool on);
+    void GrindFinished(engine::Vector2 velocity);
+    void HandPlantFinished() {}
+
+    // Ends the run once: bookings, ragdoll, the crashed sequence.
+    void Crash();
+    void CrashWith(const std::string& reason);
+    void CrashSlowMotion();
 
     // One physics step's push (FixedUpdate calls it).
     void Propel();
@@ -239,6 +336,17 @@ public:
 
 private:
     engine::Routine DropIn();
+    engine::Routine HandPlantSequence();
+    engine::Routine GrindSequence();
+    engine::Routine CrashedSequence();
+    bool StartEdgeTrick(int id);
+    void Freeze();
+    void LevelFlipPivot();
+    void CleanLanding();
+    void ClearJump();
+    void AddChallenge(int id, float value, float ruleValue = 0);
+    float LandingErrorCube() const;
+    float YawSign() const;
     void TouchInput();
     void PlaceModel(float sdt);
     float LaneDepth(int lane) const;
@@ -247,4 +355,5 @@ private:
 
     engine::Vector2 probeHit_;
     bool probeHitValid_ = false;
+    bool slowMotionDone_ = false;
 };

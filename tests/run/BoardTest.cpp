@@ -491,6 +491,7 @@ TEST(BoardProbe, StretchedTrickClipsProbeAgainPastTheWallForTheRamp) {
          {std::pair{"Idle", false}, std::pair{"ChristAirStart", true}, std::pair{"SupermanMiddle", true},
           std::pair{"TuckKneeStart", true}, std::pair{"ChristAirEnd", false}}) {
         b.onRamp = false;
+        b.ignoreNextLanding = true;  // the probe only: landing in these clips is a crash
         b.upVector = {1, 0};
         b.body->setPosition({-5.8f, 2.1f});
         b.body->setVelocity({0, -1});
