@@ -264,6 +264,9 @@ public:
             auto& b = SmallButton(*this, e.name, e.term, {170, 72});
             b.SetPosition({x, 0});
             b.SetAnchor({0.5f, 0.5f});
+            b.AddClickHandler([] {
+                if (auto* gs = GameState::Instance(); gs && gs->gameUI) gs->gameUI->PlayButtonSfx(true);
+            });
             StateTransition(static_cast<int>(e.state)).Bind(b);
             x += 190;
         }

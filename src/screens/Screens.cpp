@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/GameState.h"
@@ -47,13 +48,20 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
         if (auto* g = run()) g->scoreText->SetText(v);
     });
     After(board.hooks.setCoinText, [run](const std::string& v) {
-        if (auto* g = run()) g->pickupText->SetText(v);
+        auto* g = run();
+        if (!g) return;
+        // The board writes "Coins: N"; the screen shows it in the player's language.
+        constexpr std::string_view prefix = "Coins: ";
+        if (v.compare(0, prefix.size(), prefix) == 0)
+            g->pickupText->SetTerm("Coins: {VALUE}").SetParameter("VALUE", v.substr(prefix.size()));
+        else
+            g->pickupText->SetText(v);
     });
     After(board.hooks.setLandingText, [run](const std::string& v) {
         if (auto* g = run()) g->landingText->SetText(v);
     });
     After(board.hooks.setDebugText, [run](const std::string& v) {
-        if (auto* g = run()) g->debugText->SetText(v);
+        if (auto* g = run()) g->debugText->SetText(engine::Application::isDevelopmentBuild() ? v : "");
     });
 
     auto resetBoard = [boardRef] {

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "game/GameState.h"
+#include "game/GameUI.h"
+
 namespace screens {
 
 engine::Label& AddLabel(engine::Widget& parent, std::string name, std::string term, float fontSize,
@@ -35,6 +38,17 @@ engine::Button& AddButton(engine::Widget& parent, std::string name, std::string 
 
 engine::Label* ButtonText(engine::Button& button) {
     return button.Find<engine::Label>("Text");
+}
+
+void AddTapSound(engine::Button& button, bool back) {
+    button.AddClickHandler([back] {
+        auto* gs = GameState::Instance();
+        if (!gs || !gs->gameUI) return;
+        if (back)
+            gs->gameUI->PlayButtonBack();
+        else
+            gs->gameUI->PlayButtonSfx(true);
+    });
 }
 
 }  // namespace screens

@@ -32,5 +32,7 @@ engine::Image& AddPanel(engine::Widget& parent, std::string name, engine::Color 
 engine::Button& AddButton(engine::Widget& parent, std::string name, std::string term, engine::Color color,
                           engine::Vector2 size, engine::Vector2 position = {}, float fontSize = 28);
 engine::Label* ButtonText(engine::Button& button);
+// The screen manager's tap sound on release (back: its back-tap sound).
+void AddTapSound(engine::Button& button, bool back = false);
 
 }  // namespace screens

@@ -99,7 +99,7 @@ UIGame::UIGame() {
     trickMultiplier = &AddLabel(*trickMultiplierImage, "trickMultiplier", "", 30, {100, 40});
     trickMultiplier->SetColor(colors::kGold);
 
-    auto& hype = AddPanel(*this, "hypeInfo", {0, 0, 0, 0.5f}, {360, 22}, {0, -300}, 11);
+    auto& hype = AddPanel(*this, "hypeInfo", {0.3f, 0.33f, 0.45f, 0.7f}, {360, 22}, {0, -300}, 11);
     hype.SetAnchor({0.5f, 1});
     hypeInfo = &hype;
     hypeFill = &AddPanel(hype, "hypeFill", {1.0f, 0.45f, 0.15f, 1}, {352, 14}, {}, 7);
@@ -147,6 +147,7 @@ UIGame::UIGame() {
 
     pauseButton = &AddButton(*this, "PauseButon", "II", colors::kButton, {84, 84}, {}, 34);
     pauseButton->SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({20, -20});
+    AddTapSound(*pauseButton);
     pauseButton->AddClickHandler([this] { PauseButon(); });
     buttonDebug = &AddButton(*this, "DebugButton", "Tuning", colors::kButton, {140, 60});
     buttonDebug->SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({120, -30});
@@ -161,8 +162,10 @@ UIGame::UIGame() {
     auto& box = AddPanel(pause, "dialogue", colors::kPanel, {520, 380});
     AddLabel(box, "title", "Paused", 48, {460, 70}, {0, 120});
     auto& resume = AddButton(box, "UnpauseButon", "Resume", colors::kPlay, {320, 84}, {0, 10}, 34);
+    AddTapSound(resume);
     resume.AddClickHandler([this] { UnpauseButon(); });
     auto& exit = AddButton(box, "ExitButton", "Exit run", colors::kDanger, {320, 84}, {0, -110}, 34);
+    AddTapSound(exit, true);
     exit.AddClickHandler([this] { ExitButton(); });
     // The layout's other binding: back to the menu.
     exit.AddClickHandler([] {

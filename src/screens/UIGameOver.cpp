@@ -75,6 +75,7 @@ UIGameOver::UIGameOver() {
 
     buttonSpinNow = &AddButton(*this, "buttonSpinNow", "", {0.62f, 0.36f, 0.1f, 1}, {300, 80}, {300, -30});
     buttonSpinNowText = ButtonText(*buttonSpinNow);
+    AddTapSound(*buttonSpinNow);
     buttonSpinNow->AddClickHandler([this] { ButtonVending(); });
     StateTransition(static_cast<int>(gameState::Vending)).Bind(*buttonSpinNow);
 

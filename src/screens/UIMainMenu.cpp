@@ -30,16 +30,17 @@ UIMainMenu::UIMainMenu() {
     buttonSpinNow = &AddButton(*this, "buttonSpinNow", "", {0.62f, 0.36f, 0.1f, 1}, {260, 72});
     buttonSpinNow->SetAnchor({1, 0}).SetPivot({1, 0}).SetPosition({-24, 120});
     buttonSpinNowText = ButtonText(*buttonSpinNow);
-    buttonSpinNow->AddClickHandler([] {
-        if (auto* gs = GameState::Instance(); gs && gs->gameUI) gs->gameUI->PlayButtonSfx(true);
-    });
+    AddTapSound(*buttonSpinNow);
     StateTransition(static_cast<int>(gameState::Vending)).Bind(*buttonSpinNow);
 
     auto& settings = AddButton(*this, "ButtonSettings", "Settings", colors::kButton, {200, 64});
-    settings.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -24});
+    // Below the experiment text that development builds show in the corner.
+    settings.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -150});
+    AddTapSound(settings);
     StateTransition(static_cast<int>(gameState::Settings)).Bind(settings);
     auto& store = AddButton(*this, "ButtonStore", "Store", colors::kButton, {200, 64});
-    store.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -100});
+    store.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -226});
+    AddTapSound(store);
     StateTransition(static_cast<int>(gameState::Store)).Bind(store);
 
     debugButtons = &Add<engine::Widget>("debugButtons");
