@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/UiBridge.h"
 #include "engine/render/WindowApp.h"
 #include "engine/ui/UiSystem.h"
@@ -29,10 +30,7 @@ int RunHeadless(const Options& o) {
     return status;
 }
 
-int RunWindowed(const Options& o) {
-    engine::Scene scene;
-    BuildGameScene(scene, nullptr);
-    engine::ConnectUi(engine::UiSystem::Instance());
+engine::WindowOptions WindowOptionsOf(const Options& o) {
     engine::WindowOptions w;
     w.width = o.width;
     w.height = o.height;
@@ -42,7 +40,42 @@ int RunWindowed(const Options& o) {
     w.fixedFrameTime = o.fixedFrameTime;
     w.screenshotPath = o.screenshot;
     w.screenshotFrame = o.screenshotFrame;
-    int status = engine::RunWindow(scene, w);
+    return w;
+}
+
+// A script played in the real window: every driver frame is a drawn frame, and
+// `screenshot FILE` writes a picture of it.
+int RunScriptInWindow(const Options& o) {
+    engine::Scene scene;
+    Driver driver(scene, std::cout, std::cerr);
+    BuildGameScene(scene, &driver);
+    engine::ConnectUi(engine::UiSystem::Instance());
+    engine::WindowOptions w = WindowOptionsOf(o);
+    w.vsync = false;
+    engine::WindowSession session(scene, w);
+    if (!session.Open()) {
+        std::cerr << "skate: no window could be opened (no display?); try --headless\n";
+        return 2;
+    }
+    driver.SetFrameRunner([&session](double seconds) { return session.Step(seconds); });
+    driver.AddCommand("screenshot", [&driver, &scene](const std::vector<std::string>& a) {
+        if (a.size() != 1) throw ScriptError{"expected: screenshot FILE"};
+        engine::Renderer::RequestScreenshot(a[0], scene.time().frameCount + 1);
+        driver.Frame();
+    });
+    int status = driver.RunFile(o.script);
+    if (session.result() != 0 && status == 0) status = 1;
+    if (!scene.quitRequested()) scene.Quit();
+    engine::Prefs::Close();
+    return status;
+}
+
+int RunWindowed(const Options& o) {
+    if (!o.script.empty()) return RunScriptInWindow(o);
+    engine::Scene scene;
+    BuildGameScene(scene, nullptr);
+    engine::ConnectUi(engine::UiSystem::Instance());
+    int status = engine::RunWindow(scene, WindowOptionsOf(o));
     if (!scene.quitRequested()) scene.Quit();
     engine::Prefs::Close();
     if (status == 1) std::cerr << "skate: no window could be opened (no display?); try --headless --script FILE\n";

@@ -120,7 +120,11 @@ void Driver::AddBranch(std::string name, Branch branch) {
 }
 
 void Driver::Frame() {
-    scene_.Frame(kFrameSeconds);
+    if (runner_) {
+        if (!runner_(kFrameSeconds)) quit_ = true;
+    } else {
+        scene_.Frame(kFrameSeconds);
+    }
     ++frames_;
 }
 

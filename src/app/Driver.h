@@ -43,6 +43,11 @@ public:
 
     void Frame();
     void Frames(int64_t n);
+    // Runs one frame of exactly kFrameSeconds; the default steps the scene, a
+    // window replaces it with its own step (events, frame, drawing). A runner
+    // that returns false ends the script (the window was closed).
+    using FrameRunner = std::function<bool(double seconds)>;
+    void SetFrameRunner(FrameRunner runner) { runner_ = std::move(runner); }
     // The whole dump, or the value at a dotted path (false when absent).
     Vantor::Core::JsonValue Dump() const;
     bool Lookup(std::string_view path, Vantor::Core::JsonValue& out) const;
@@ -60,6 +65,7 @@ private:
     std::ostream& err_;
     std::map<std::string, Command, std::less<>> commands_;
     std::vector<std::pair<std::string, Branch>> branches_;
+    FrameRunner runner_;
     int64_t frames_ = 0;
     bool failed_ = false;
     bool quit_ = false;

@@ -13,6 +13,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Layers.h"
+#include "engine/gfx/Camera.h"
+#include "engine/gfx/Light.h"
 #include "engine/input/Input.h"
 #include "engine/locale/Localization.h"
 #include "engine/physics3d/Physics3DTemplates.h"
@@ -115,6 +117,23 @@ GameState* AddGameController(engine::Scene& scene) {
     return game;
 }
 
+// The one perspective camera with its rig, and the sun.
+void AddCameraRig(engine::Scene& scene, GameState* game) {
+    engine::GameObject* object = scene.CreateObject("Main Camera");
+    object->setTag("MainCamera");
+    object->SetActive(false);
+    auto* camera = object->AddComponent<engine::Camera>();
+    camera->fieldOfView = 60;
+    auto* rig = object->AddComponent<MainCamera>();
+    rig->tuning = game;
+    rig->readGameState = [] { return static_cast<int>(GameState::currentGameState); };
+    object->SetActive(true);
+
+    engine::GameObject* sun = scene.CreateObject("Sun");
+    sun->transform().setRotation(engine::Quaternion::Euler(50, -30, 0));
+    sun->AddComponent<engine::Light>();
+}
+
 void AddGameBranches(Driver& driver, GameState* game) {
     engine::Ref<GameState> ref(game);
     driver.AddBranch("state",
@@ -165,6 +184,7 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
     engine::Prefs::Open(PrefsPath(engine::Application::persistentDataPath()));
     screens::Register();
     GameState* game = AddGameController(scene);
+    AddCameraRig(scene, game);
     Board* board = AddRun(scene, game, driver);
     if (game && game->gameUI && board) screens::Connect(scene, *game->gameUI, *game, *board);
 

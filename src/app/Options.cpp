@@ -12,6 +12,7 @@ const char* Usage() {
            "        [--screenshot FILE --at-frame N] [--frames N] [--fixed-dt SECONDS]\n"
            "        [--size WxH] [--no-vsync]\n"
            "  skate --headless --script FILE [--data-dir DIR] [--seed N] [--config FILE]\n"
+           "  skate --script FILE [window options]   (the script played in the window; adds screenshot FILE)\n"
            "  skate prefs [--data-dir DIR] get KEY | set KEY int|float|string VALUE | delete KEY | dump\n";
 }
 

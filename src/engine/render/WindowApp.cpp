@@ -276,113 +276,151 @@ bool DisplayAvailable(bool allowOffscreen) {
     return ok;
 }
 
-int RunWindow(Scene& scene, const WindowOptions& o) {
+struct WindowSession::Impl {
+    Scene& scene;
+    WindowOptions o;
     Window window;
-    if (!window.Open(o)) return 1;
     GlRenderer renderer;
-    if (!renderer.Init()) return 1;
-    Renderer::SetActive(&renderer);
-    struct Deactivate {
-        ~Deactivate() { Renderer::SetActive(nullptr); }
-    } deactivate;
+    DrawListBuilder drawList;
+    bool open = false;
+    bool imgui = false;
+    bool screenshotRun = false;
+    bool ended = false;
+    Uint64 freq = 0, last = 0;
+    int64_t frames = 0;
+    int result = 0;
+
+    Impl(Scene& s, const WindowOptions& options) : scene(s), o(options) {}
+};
+
+WindowSession::WindowSession(Scene& scene, const WindowOptions& options)
+    : impl_(std::make_unique<Impl>(scene, options)) {}
+
+WindowSession::~WindowSession() {
+    if (!impl_->open) return;
+    Input::Detach();
+    if (impl_->imgui) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    Renderer::SetActive(nullptr);
+}
+
+bool WindowSession::Open() {
+    Impl& m = *impl_;
+    if (!m.window.Open(m.o)) return false;
+    if (!m.renderer.Init()) return false;
+    m.open = true;
+    Renderer::SetActive(&m.renderer);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
+    m.imgui = true;
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini beside the game
-    ImGui_ImplSDL2_InitForOpenGL(window.window(), window.context());
+    ImGui_ImplSDL2_InitForOpenGL(m.window.window(), m.window.context());
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    Fonts::SetOptions(o.fonts);
+    Fonts::SetOptions(m.o.fonts);
     Fonts::Build(*io.Fonts);
 
-    Input::Attach(scene);
-    if (!o.screenshotPath.empty()) Renderer::RequestScreenshot(o.screenshotPath, o.screenshotFrame);
-    bool screenshotRun = !o.screenshotPath.empty() && o.quitAfterScreenshot;
+    Input::Attach(m.scene);
+    if (!m.o.screenshotPath.empty()) Renderer::RequestScreenshot(m.o.screenshotPath, m.o.screenshotFrame);
+    m.screenshotRun = !m.o.screenshotPath.empty() && m.o.quitAfterScreenshot;
+    m.freq = SDL_GetPerformanceFrequency();
+    m.last = SDL_GetPerformanceCounter();
+    return true;
+}
 
-    DrawListBuilder drawList;
-    Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    int64_t frames = 0;
-    int result = 0;
-    while (true) {
-        Uint64 start = SDL_GetPerformanceCounter();
-        if (!window.Pump(scene, true)) {
-            scene.Quit();
-            break;
-        }
-        double dt = o.fixedFrameTime > 0 ? o.fixedFrameTime
-                                         : static_cast<double>(start - last) / static_cast<double>(freq);
-        last = start;
-        if (o.beforeFrame) o.beforeFrame(scene);
-        scene.Frame(dt);
+int WindowSession::result() const { return impl_->result; }
 
-        if (window.minimised()) {
-            // Nothing to show: keep the game running without spinning a core.
-            SDL_Delay(10);
-            if (scene.quitRequested()) break;
-            continue;
-        }
-        renderer.BeginFrame();
-        auto clearScreen = [&] {
-            gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-            gl::Viewport(0, 0, window.width(), window.height());
-            gl::ClearColor(0, 0, 0, 1);
-            gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        };
-        // Cameras drawing into textures first, so screens can show what they drew.
-        bool screenDrawn = false;
-        for (Camera* cam : Camera::DrawOrder()) {
-            if (!cam->targetTexture && !screenDrawn) {
-                screenDrawn = true;
-                // Whatever the cameras leave uncovered is black, not last frame's
-                // picture; a first camera over the whole screen clears it anyway.
-                const Rect& r = cam->rect;
-                if (!(cam->clearColor && r.x <= 0 && r.y <= 0 && r.xMax() >= 1 && r.yMax() >= 1))
-                    clearScreen();
-            }
-            renderer.Draw(drawList.Build(scene, *cam), *cam, window.width(), window.height());
-        }
-        if (!screenDrawn) clearScreen();
-        renderer.EndFrame();
-        Renderer::SetLastStats(renderer.stats());
-
-        // New texts since the atlas was made: rebuild it before this UI frame.
-        if (Fonts::needsRebuild()) {
-            Fonts::Build(*io.Fonts);
-            ImGui_ImplOpenGL3_DestroyFontsTexture();
-            ImGui_ImplOpenGL3_CreateFontsTexture();
-        }
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        window.ImGuiInPixels(io);
-        ImGui::NewFrame();
-        Renderer::RunOverlays();
-        scene.RunGui();
-        ImGui::Render();
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-
-        ++frames;
-        bool shotTaken = false;
-        for (std::string path = Renderer::TakeDueScreenshot(scene.time().frameCount); !path.empty();
-             path = Renderer::TakeDueScreenshot(scene.time().frameCount)) {
-            if (!window.Screenshot(path)) result = 2;
-            shotTaken = true;
-        }
-        SDL_GL_SwapWindow(window.window());
-        if (o.afterFrame)
-            o.afterFrame(
-                scene, static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(freq));
-
-        if (scene.quitRequested()) break;
-        if (o.maxFrames > 0 && frames >= o.maxFrames) break;
-        if (screenshotRun && shotTaken && Renderer::pendingScreenshots() == 0) break;
+bool WindowSession::Step(double frameTime) {
+    Impl& m = *impl_;
+    if (!m.open || m.ended) return false;
+    Scene& scene = m.scene;
+    const WindowOptions& o = m.o;
+    ImGuiIO& io = ImGui::GetIO();
+    Uint64 start = SDL_GetPerformanceCounter();
+    if (!m.window.Pump(scene, true)) {
+        scene.Quit();
+        m.ended = true;
+        return false;
     }
+    double dt = frameTime >= 0           ? frameTime
+                : o.fixedFrameTime > 0 ? o.fixedFrameTime
+                                       : static_cast<double>(start - m.last) / static_cast<double>(m.freq);
+    m.last = start;
+    if (o.beforeFrame) o.beforeFrame(scene);
+    scene.Frame(dt);
 
-    Input::Detach();
-    ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
-    return result;
+    if (m.window.minimised()) {
+        // Nothing to show: keep the game running without spinning a core.
+        SDL_Delay(10);
+        m.ended = scene.quitRequested();
+        return !m.ended;
+    }
+    m.renderer.BeginFrame();
+    auto clearScreen = [&] {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl::Viewport(0, 0, m.window.width(), m.window.height());
+        gl::ClearColor(0, 0, 0, 1);
+        gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    };
+    // Cameras drawing into textures first, so screens can show what they drew.
+    bool screenDrawn = false;
+    for (Camera* cam : Camera::DrawOrder()) {
+        if (!cam->targetTexture && !screenDrawn) {
+            screenDrawn = true;
+            // Whatever the cameras leave uncovered is black, not last frame's
+            // picture; a first camera over the whole screen clears it anyway.
+            const Rect& r = cam->rect;
+            if (!(cam->clearColor && r.x <= 0 && r.y <= 0 && r.xMax() >= 1 && r.yMax() >= 1)) clearScreen();
+        }
+        m.renderer.Draw(m.drawList.Build(scene, *cam), *cam, m.window.width(), m.window.height());
+    }
+    if (!screenDrawn) clearScreen();
+    m.renderer.EndFrame();
+    Renderer::SetLastStats(m.renderer.stats());
+
+    // New texts since the atlas was made: rebuild it before this UI frame.
+    if (Fonts::needsRebuild()) {
+        Fonts::Build(*io.Fonts);
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    m.window.ImGuiInPixels(io);
+    ImGui::NewFrame();
+    Renderer::RunOverlays();
+    scene.RunGui();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    ++m.frames;
+    bool shotTaken = false;
+    for (std::string path = Renderer::TakeDueScreenshot(scene.time().frameCount); !path.empty();
+         path = Renderer::TakeDueScreenshot(scene.time().frameCount)) {
+        if (!m.window.Screenshot(path)) m.result = 2;
+        shotTaken = true;
+    }
+    SDL_GL_SwapWindow(m.window.window());
+    if (o.afterFrame)
+        o.afterFrame(scene,
+                     static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(m.freq));
+
+    if (scene.quitRequested() || (o.maxFrames > 0 && m.frames >= o.maxFrames) ||
+        (m.screenshotRun && shotTaken && Renderer::pendingScreenshots() == 0))
+        m.ended = true;
+    return !m.ended;
+}
+
+int RunWindow(Scene& scene, const WindowOptions& o) {
+    WindowSession session(scene, o);
+    if (!session.Open()) return 1;
+    while (session.Step()) {
+    }
+    return session.result();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // scene's OnGUI panels in one ImGui frame) and any screenshot due.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/render/Fonts.h"
@@ -44,6 +45,26 @@ bool ParseWindowArgs(int argc, const char* const* argv, WindowOptions& options, 
 // included). Without one SDL may still offer its offscreen driver, which
 // renders and takes screenshots but shows nothing: `allowOffscreen` counts it.
 bool DisplayAvailable(bool allowOffscreen = false);
+
+// A window driven one frame at a time (the headless driver's scripts can run
+// in a real window this way). Step runs events, the scene's frame (frameTime
+// seconds, or the options' fixed or real time when negative) and the drawing;
+// false once the window closed, the scene quit or a limit was reached.
+class WindowSession {
+public:
+    WindowSession(Scene& scene, const WindowOptions& options);
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    bool Open();  // false when the window or the GL context could not be made
+    bool Step(double frameTime = -1);
+    int result() const;  // 0, or 2 when a screenshot failed
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 // Runs until the window is closed, the scene asks to quit, maxFrames frames
 // have run, or a screenshot run has written its picture. 0 on success, 1 when
