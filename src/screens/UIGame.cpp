@@ -349,7 +349,10 @@ void UIGame::PauseButon() {
 }
 
 void UIGame::UnpauseButon() {
-    engine::Time::setTimeScale(1);
+    // A tutorial page that froze the run stays frozen under the pause.
+    int page = tutorialPage();
+    bool frozen = (page >= 1 && page <= 3) || newTrickStepShown() || combineStepShown();
+    engine::Time::setTimeScale(frozen ? 0.0f : 1.0f);
     UIPause->SetActive(false);
     if (auto* gs = Game()) gs->FadeOutMusic();
 }
