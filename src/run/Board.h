@@ -277,6 +277,10 @@ public:
     static int BonusCoins(int score) { return score > 0 ? score / 600 : 0; }
     GroupPreset Group() const;
     bool IsFlipTrick(int id) const;
+    // The coast a release of trick id would start now (before the group's fixed duration).
+    void ReleaseInertia(int id, float& rate, float& duration, int& axis) const;
+    // Yaw changes turn by this in lane scheme 6.
+    float YawSign() const;
     // First frame in the air; then every frame in the air the spin or the coast.
     void TakeOff();
     void AirStep(float dt, float sdt);
@@ -346,7 +350,6 @@ private:
     void ClearJump();
     void AddChallenge(int id, float value, float ruleValue = 0);
     float LandingErrorCube() const;
-    float YawSign() const;
     void TouchInput();
     void PlaceModel(float sdt);
     float LaneDepth(int lane) const;

@@ -120,7 +120,9 @@ void Board::StartTrick(int id) {
 
 void Board::StopTrick(int id) {
     engine::Log::Write("StopTrick _trickId:" + std::to_string(id));
-    const int axis = IsFlipTrick(id) && id != 12 ? 1 : (id == 12 ? -1 : 0);
+    float rate, duration;
+    int axis;
+    ReleaseInertia(id, rate, duration, axis);
     rotating = false;
     currentTrickSpeedMultiplier = 1;
     if (hypeTimer > 0 && id != jumpPreviousTrick) {
@@ -128,7 +130,17 @@ void Board::StopTrick(int id) {
         ++currentStreak;
     }
     jumpPreviousTrick = id;
+    SetInertia(rate, duration, axis);
 
+    if (onRamp && Time::time() - currentTrickStart < 0.3f && anim) anim->CrossFade("Crouch", 10);
+    if (anim) anim->SetInteger("trick", 0);
+    currentTrick = 0;
+    currentTrickStart = Time::time();
+    if (hooks.hideTrickInfo) hooks.hideTrickInfo();
+}
+
+void Board::ReleaseInertia(int id, float& rate, float& duration, int& axis) const {
+    axis = IsFlipTrick(id) && id != 12 ? 1 : (id == 12 ? -1 : 0);
     const TuningParameters& t = Tune();
     float h = 0;
     if (t.lowInertiaHeight < 1 && ramp) {
@@ -140,16 +152,10 @@ void Board::StopTrick(int id) {
             h = Clamp01(frac - t.lowInertiaHeight) / (1 - t.lowInertiaHeight);
         }
     }
-    float rate = std::fabs(t.inertiaSpeedPercentage) < 0.01f
-                     ? Lerp(t.lowInertiaSpeed, t.highInertiaSpeed, h) + LandingErrorCube() * t.inertiaSpeedChange
-                     : currentRotationSpeed * t.inertiaSpeedPercentage;
-    SetInertia(rate, Lerp(t.inertiaDuration, t.maxInertiaDuration, h), axis);
-
-    if (onRamp && Time::time() - currentTrickStart < 0.3f && anim) anim->CrossFade("Crouch", 10);
-    if (anim) anim->SetInteger("trick", 0);
-    currentTrick = 0;
-    currentTrickStart = Time::time();
-    if (hooks.hideTrickInfo) hooks.hideTrickInfo();
+    rate = std::fabs(t.inertiaSpeedPercentage) < 0.01f
+               ? Lerp(t.lowInertiaSpeed, t.highInertiaSpeed, h) + LandingErrorCube() * t.inertiaSpeedChange
+               : currentRotationSpeed * t.inertiaSpeedPercentage;
+    duration = Lerp(t.inertiaDuration, t.maxInertiaDuration, h);
 }
 
 // ---- in the air -----------------------------------------------------------
