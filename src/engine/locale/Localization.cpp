@@ -12,6 +12,7 @@
 
 #include "core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 
 namespace engine {
 
@@ -76,57 +77,9 @@ void NotifyLanguageChanged() {
 
 // Appends the code points of a UTF-8 text; bad bytes are skipped.
 void CollectCodePoints(std::string_view text, std::set<uint32_t>& out) {
-    size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        uint32_t cp;
-        int len;
-        if (c < 0x80) {
-            cp = c;
-            len = 1;
-        } else if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F;
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F;
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07;
-            len = 4;
-        } else {
-            ++i;
-            continue;
-        }
-        if (i + len > text.size()) break;
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (ok) out.insert(cp);
-        i += ok ? len : 1;
-    }
-}
-
-void AppendUtf8(uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+    for (size_t i = 0, len = 1; i < text.size(); i += len) {
+        uint32_t cp = utf8::Decode(text, i, &len);
+        if (cp != utf8::kReplacement) out.insert(cp);
     }
 }
 
@@ -339,7 +292,7 @@ std::string Localization::UsedCharacters() {
     }
     std::string out;
     for (uint32_t cp : cps)
-        if (cp >= 0x20) AppendUtf8(cp, out);
+        if (cp >= 0x20) utf8::Append(cp, out);
     return out;
 }
 

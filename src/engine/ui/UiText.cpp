@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/Utf8.h"
 #include "engine/ui/Widget.h"
 
 namespace engine {
@@ -14,24 +15,6 @@ struct Style {
     float size;
     std::string tag;  // which tag opened it
 };
-
-// Byte length of the UTF-8 sequence starting with c (1 for stray bytes).
-size_t SeqLen(unsigned char c) {
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) return 2;
-    if ((c & 0xF0) == 0xE0) return 3;
-    if ((c & 0xF8) == 0xF0) return 4;
-    return 1;
-}
-
-uint32_t Decode(std::string_view s, size_t i, size_t len) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if (len == 1) return c;
-    uint32_t cp = c & (0xFF >> (len + 1));
-    for (size_t k = 1; k < len && i + k < s.size(); ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    return cp;
-}
 
 // Scripts written without spaces: a line may break around any of their characters.
 bool BreaksAnywhere(uint32_t cp) {
@@ -132,8 +115,8 @@ std::vector<TextLine> BreakLines(const std::vector<TextRun>& runs, float maxWidt
             start = end;
         };
         while (i < t.size()) {
-            size_t len = SeqLen(static_cast<unsigned char>(t[i]));
-            uint32_t cp = Decode(t, i, len);
+            size_t len = 1;
+            uint32_t cp = utf8::Decode(t, i, &len);
             if (cp == '\n') {
                 flush(i);
                 pieces.push_back({r, "", true});
@@ -204,10 +187,9 @@ void CollectCodePoints(std::string_view s, std::vector<uint32_t>& set) {
     size_t i = 0;
     std::vector<uint32_t> add;
     while (i < s.size()) {
-        size_t len = SeqLen(static_cast<unsigned char>(s[i]));
-        if (i + len > s.size()) break;
-        uint32_t cp = Decode(s, i, len);
-        if (cp >= 0x20) add.push_back(cp);
+        size_t len = 1;
+        uint32_t cp = utf8::Decode(s, i, &len);
+        if (cp >= 0x20 && cp != utf8::kReplacement) add.push_back(cp);
         i += len;
     }
     set.insert(set.end(), add.begin(), add.end());
@@ -217,23 +199,7 @@ void CollectCodePoints(std::string_view s, std::vector<uint32_t>& set) {
 
 std::string EncodeCodePoints(const std::vector<uint32_t>& cps) {
     std::string out;
-    for (uint32_t cp : cps) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
+    for (uint32_t cp : cps) utf8::Append(cp, out);
     return out;
 }
 
