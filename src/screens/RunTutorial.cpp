@@ -12,58 +12,36 @@ void RunTutorial::Update() {
     Step();
 }
 
+bool RunTutorial::Active() const {
+    const Board* b = board.get();
+    const GameState* gs = game.get();
+    return b && gs && screen && GameState::currentGameState == gameState::Game &&
+           screen->activeInHierarchy() && !screen->pauseOpen() && !b->waiting && !b->crashed;
+}
+
 void RunTutorial::Step() {
     Board* b = board.get();
     GameState* gs = game.get();
     UIGame* g = screen;
-    if (!b || !gs || !g) return;
-    bool tookOff = takeOffs_ >= 0 && b->takeOffCount > takeOffs_;
-    bool landed = landings_ >= 0 && b->landingCount > landings_;
-    takeOffs_ = b->takeOffCount;
-    landings_ = b->landingCount;
-    if (GameState::currentGameState != gameState::Game || !g->activeInHierarchy() || g->pauseOpen()) return;
-    if (b->waiting || b->crashed) {
-        newTrickOffered_ = false;
+    if (!Active()) {
+        if (b && (b->waiting || b->crashed)) newTrickOffered_ = false;
         return;
     }
     bool inAir = !b->onRamp;
     float y = b->BodyPosition().y;
 
     if (!gs->tutorialComplete) {
-        // Pages 1 to 3 freeze the game until the tap; page 4 goes at the landing.
-        if (g->tutorialShown() && g->tutorialStep != 4) return;
-        switch (g->tutorialStep) {
-            case 1:
-                if (inAir && y > 3) {
-                    b->ignoreNextLanding = true;
-                    g->ContinueTutorial();
-                }
-                break;
-            case 2:
-                if (landed) {
-                    g->tutorialStep = 3;
-                    g->TutorialButtonPressed();
-                } else if (inAir && (b->angleTotal > 330 || y < 2.2f)) {
-                    g->tutorialStep = 3;
-                    g->ContinueTutorial();
-                } else if (inAir && !engine::Input::GetMouseButton(0)) {
-                    g->ContinueTutorial();  // let go mid-spin: hold on in one go
-                }
-                break;
-            case 3:
-                if (tookOff) {
-                    g->tutorialStep = 4;
-                    g->ContinueTutorial();
-                }
-                break;
-            case 4:
-                if (landed) {
-                    g->tutorialStep = 5;
-                    g->TutorialButtonPressed();
-                }
-                break;
-            default:
-                break;
+        if (g->tutorialShown()) return;  // frozen on a page until the tap
+        if (g->tutorialStep == 1 && inAir && y > 3) {
+            b->ignoreNextLanding = true;
+            g->ContinueTutorial();
+        } else if (g->tutorialStep == 2 && inAir) {
+            if (b->angleTotal > 330 || y < 2.2f) {
+                g->tutorialStep = 3;
+                g->ContinueTutorial();
+            } else if (!engine::Input::GetMouseButton(0)) {
+                g->ContinueTutorial();  // let go mid-spin: hold on in one go
+            }
         }
         return;
     }
@@ -71,6 +49,27 @@ void RunTutorial::Step() {
         gs->data && gs->data->GetActiveTrickCount() == 2) {
         newTrickOffered_ = true;
         g->StepNewTrick();
+    }
+}
+
+void RunTutorial::OnTakeOff() {
+    GameState* gs = game.get();
+    if (!screen || !gs || gs->tutorialComplete || GameState::currentGameState != gameState::Game) return;
+    if (screen->tutorialStep == 3) {
+        screen->tutorialStep = 4;
+        screen->ContinueTutorial();
+    }
+}
+
+void RunTutorial::OnLanding() {
+    GameState* gs = game.get();
+    if (!screen || !gs || gs->tutorialComplete || GameState::currentGameState != gameState::Game) return;
+    if (screen->tutorialStep == 2) {
+        screen->tutorialStep = 3;
+        screen->TutorialButtonPressed();
+    } else if (screen->tutorialStep == 4) {
+        screen->tutorialStep = 5;
+        screen->TutorialButtonPressed();
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The first-run tutorial's triggers from the ride: each frame it reads the
-// board (in the air, height, turned angle, take-offs and landings, the held
-// pointer) and moves the run screen's tutorial on, and it offers the
-// new-trick step in the air once two tricks are active.
+// board (in the air, height, turned angle, the held pointer), at the board's
+// take-off and landing reports it moves the run screen's tutorial on, and it
+// offers the new-trick step in the air once two tricks are active.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -22,10 +22,12 @@ public:
     void Update() override;
     // One frame's checks (Update calls it); public for tests.
     void Step();
+    // The run's take-off and landing, as the board reports them.
+    void OnTakeOff();
+    void OnLanding();
 
 private:
-    int takeOffs_ = -1;
-    int landings_ = -1;
+    bool Active() const;
     bool newTrickOffered_ = false;
 };
 

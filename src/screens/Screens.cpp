@@ -101,6 +101,81 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
         tutorial->board = boardRef;
         tutorial->game = gameRef;
         tutorial->screen = g;
+        engine::Ref<RunTutorial> tutorialRef(tutorial);
+
+        // The trick info, the streak bar and the tutorial's moments of the ride.
+        UIGame* hud = g;
+        if (!board.hooks.startTrickInfo)
+            board.hooks.startTrickInfo = [hud, uiRef](int id, int score, float multi) {
+                if (uiRef) hud->StartTrickInfo(id, score, multi);
+            };
+        if (!board.hooks.updateTrickScore)
+            board.hooks.updateTrickScore = [hud, uiRef](int score) {
+                if (uiRef) hud->UpdateTrickScore(score);
+            };
+        if (!board.hooks.hideTrickInfo)
+            board.hooks.hideTrickInfo = [hud, uiRef] {
+                if (uiRef) hud->HideTrickInfo();
+            };
+        if (!board.hooks.setHype)
+            board.hooks.setHype = [hud, uiRef](float value, float max) {
+                if (uiRef) hud->SetHype(value, max);
+            };
+        if (!board.hooks.tutorial) {
+            g->runReportsTricks = true;
+            board.hooks.tutorial = [hud, uiRef, tutorialRef](TutorialEvent e, int id) {
+                if (!uiRef) return;
+                switch (e) {
+                    case TutorialEvent::TrickPressed:
+                        hud->TutorialTrickPressed(id, false);
+                        break;
+                    case TutorialEvent::EdgeTrickPressed:
+                        hud->TutorialTrickPressed(id, true);
+                        break;
+                    case TutorialEvent::TrickStarted:
+                        hud->TutorialTrickStarted(id);
+                        break;
+                    case TutorialEvent::TakeOff:
+                        if (auto* t = tutorialRef.get()) t->OnTakeOff();
+                        break;
+                    case TutorialEvent::Landing:
+                        if (auto* t = tutorialRef.get()) t->OnLanding();
+                        break;
+                }
+            };
+        }
+
+        // The end of a run as far as the screens take part; the controller's
+        // own bookings stay with whoever wires them first.
+        RunEndHooks& end = board.hooks.runEnd;
+        if (!end.changeState)
+            end.changeState = [uiRef](int state) {
+                if (auto* u = uiRef.get()) u->ChangeState(static_cast<gameState>(state));
+            };
+        if (!end.tutorialComplete)
+            end.tutorialComplete = [gameRef] { return !gameRef || gameRef->tutorialComplete; };
+        if (!end.completeTutorial)
+            end.completeTutorial = [gameRef] {
+                if (auto* gs = gameRef.get()) {
+                    gs->tutorialComplete = true;
+                    gs->SaveBase();
+                }
+            };
+        if (!end.addTutorialTry)
+            end.addTutorialTry = [gameRef] { return gameRef ? ++gameRef->tutorialTries : 1; };
+        if (!end.restartTutorial)
+            end.restartTutorial = [hud, uiRef] {
+                if (!uiRef) return;
+                hud->tutorialStep = 0;
+                hud->ContinueTutorial();
+            };
+        if (!end.pickedUpPinata)
+            end.pickedUpPinata = [gameRef] { return gameRef && gameRef->pickedUpPinata; };
+        if (!end.closeTuningPanel)
+            end.closeTuningPanel = [uiRef] {
+                if (auto* u = uiRef.get(); u && GameState::currentGameState == gameState::Debug)
+                    u->DebugUI(false);
+            };
 
         // The controller's pause at a focus loss opens the run's pause dialog.
         UIGame* screen = g;

@@ -502,19 +502,31 @@ void UIGame::TrickButton(size_t index, bool down) {
     if (index >= trickButtonIds.size()) return;
     int id = trickButtonIds[index];
     if (id <= 0) return;
-    bool overlayUp = tutorialShown();
-    bool laterStep = newTrickStepShown() || combineStepShown();
+    if (down && !runReportsTricks) {
+        // Without the run's own report the screen counts its presses itself.
+        bool started = tutorialStep == 0;
+        TutorialTrickPressed(id, false);
+        if (started) TutorialTrickStarted(id);
+    }
     if (hooks.trick) hooks.trick(id, down);
-    if (!down) return;
-    if (laterStep) {
-        if (id > 1 || id == kHandPlant || id == kGrind) {
+}
+
+void UIGame::TutorialTrickPressed(int id, bool edgeTrick) {
+    if (newTrickStepShown() || combineStepShown()) {
+        if (id > 1 || edgeTrick) {
             if (newTrickStepShown()) StepNewTrickComplete();
             if (combineStepShown()) StepCombineTricksComplete();
         }
         return;
     }
     auto* gs = Game();
-    if (gs && !gs->tutorialComplete && (overlayUp || tutorialStep == 0)) TutorialButtonPressed();
+    if (gs && !gs->tutorialComplete && tutorialShown()) TutorialButtonPressed();
+}
+
+void UIGame::TutorialTrickStarted(int) {
+    auto* gs = Game();
+    if (gs && !gs->tutorialComplete && tutorialStep == 0 && !newTrickStepShown() && !combineStepShown())
+        TutorialButtonPressed();
 }
 
 // ---- Per frame --------------------------------------------------------------

@@ -125,6 +125,12 @@ public:
 
     // Trick button i (catalogue order) pressed or released: the mouse or a number key.
     void TrickButton(size_t index, bool down);
+    // The tutorial's view of the run's tricks: a press (trick or edge trick)
+    // while a page or a later step is up, a trick starting at step 0.
+    void TutorialTrickPressed(int id, bool edgeTrick);
+    void TutorialTrickStarted(int id);
+    // Set when the board reports presses itself (its tutorial events).
+    bool runReportsTricks = false;
 
 private:
     void BuildTrickButtons();

@@ -273,3 +273,34 @@ TEST_F(Screens, TheResultScreenCountsTheCoinBonusFromTheScore) {
     run.Key(engine::KeyCode::Escape);
     EXPECT_EQ(GameState::currentGameState, S::MainMenu);
 }
+
+// The board's own crash: during the first-run tutorial it starts the tutorial
+// again with the try-again text; afterwards it ends on the result screen.
+TEST_F(Screens, TheBoardsCrashRestartsTheTutorialOrEndsOnTheResultScreen) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    GameState& gs = run.game();
+    Board& board = run.board();
+    auto* game = ui.panelAs<UIGame>("UIGame");
+    ASSERT_TRUE(run.Press("UIMainMenu/ButtonPlay"));
+    ASSERT_TRUE(run.Press("UIGame/UITutorial"));
+    ASSERT_TRUE(run.FramesUntil([&] { return board.onRamp; }, 120));
+    board.Crash();
+    ASSERT_TRUE(run.FramesUntil([&] { return game->tutorialPage() == 0; }, 60 * 3));
+    EXPECT_EQ(GameState::currentGameState, S::Game);
+    EXPECT_EQ(gs.tutorialTries, 1);
+    EXPECT_TRUE(game->tryAgainText->activeSelf());
+    EXPECT_TRUE(board.waiting);
+
+    gs.tutorialComplete = true;
+    ASSERT_TRUE(run.Press("UIGame/UITutorial"));
+    ASSERT_TRUE(run.FramesUntil([&] { return board.onRamp; }, 120));
+    board.score = 640;
+    board.Crash();
+    ASSERT_TRUE(run.FramesUntil([] { return GameState::currentGameState == S::GameOver; }, 60 * 3));
+    auto* over = ui.panelAs<UIGameOver>("UIGameOver");
+    EXPECT_TRUE(over->activeSelf());
+    EXPECT_EQ(over->scoreText->displayText(), std::to_string(board.score));
+    EXPECT_FALSE(game->activeSelf());
+}
