@@ -145,11 +145,11 @@ void Autopilot::InAir(Board& board) {
         // The second trick waits for the first one's coast to settle a little.
         if (jumpTricks_ == 1 && board.currentInertiaTime < board.currentInertiaDuration * 0.5f) return;
         float left = TimeToHeight(board, takeOffY_);
-        if (left < (jumpTricks_ == 0 ? 0.5f : 0.9f)) return;
+        if (left < (jumpTricks_ == 0 ? 0.5f : 0.7f)) return;
         static const int kSpins[] = {2, 3, 4, 7, 9, 10, 11};
         static const int kFlips[] = {1, 5, 12};
         int id;
-        if (rng_.Value() < 0.3f)
+        if (plannedTricks_ < 2 && rng_.Value() < 0.3f)
             id = kFlips[rng_.Range(0, 3)];
         else
             id = kSpins[rng_.Range(0, 7)];
@@ -158,7 +158,7 @@ void Autopilot::InAir(Board& board) {
         const bool flip = board.IsFlipTrick(id);
         float rate = 360.0f * board.Group().SpinClamp(board.Tune()) * 0.8f;
         int most = std::max(1, static_cast<int>(left * rate / (flip ? 360.0f : 180.0f)));
-        halfTurnsWanted_ = rng_.Range(1, std::min(most, 3) + 1);
+        halfTurnsWanted_ = plannedTricks_ == 2 ? 1 : rng_.Range(1, std::min(most, 3) + 1);
         Press(board, id);
         return;
     }
@@ -172,6 +172,16 @@ void Autopilot::InAir(Board& board) {
         if (p.timeToLand < 0.05f || (!p.aligned && p.error > T + 10 && turned > 180)) Release(board);
         return;
     }
-    if (p.aligned && (turned >= wanted - 20 || p.timeToLand < 0.45f + reserve)) Release(board);
-    else if (p.timeToLand < reserve + 0.1f) Release(board);
+    if (p.aligned) {
+        // Let go once the coast will carry it to the turns wanted, or when
+        // the next window of alignment would come too late.
+        const float now = flip ? board.angleX : board.angleY;
+        const float coast = std::fabs(DeltaAngle(now, flip ? p.angleX : p.angleY));
+        const float rate = std::max(board.currentRotationSpeed * 360.0f, 1.0f);
+        const float nextWindow = (flip ? 360.0f : 180.0f) / rate;
+        if (turned + coast >= wanted - 45 || (turned >= 90 && p.timeToLand - nextWindow < 0.2f + reserve))
+            Release(board);
+    } else if (p.timeToLand < reserve + 0.05f) {
+        Release(board);  // no window left: the landing is up to chance
+    }
 }
