@@ -512,7 +512,8 @@ void GameUI::Build() {
 
     auto& debug = ui.CreateScreen<engine::Label>("OrrinDebugText", engine::UiLayer::Notifications, false);
     debug.SetFontSize(18).SetAlignment(engine::Align::UpperLeft);
-    debug.SetAnchor({0, 1}).SetPivot({0, 1}).SetSize({520, 120}).SetPosition({12, -12});
+    // Bottom left, clear of the screens' corner buttons.
+    debug.SetAnchor({0, 0}).SetPivot({0, 0}).SetSize({520, 120}).SetPosition({12, 120});
     debug.plain = true;
     debug.raycastTarget = false;
     orrinDebugText_ = &debug;
@@ -667,6 +668,10 @@ void GameUI::Switch(S state, bool enabled) {
                 }
         }
     }
+}
+
+void GameUI::RefreshCurrencies() {
+    if (auto* bar = panelAs<UICurrency>("UICurrency")) bar->Refresh();
 }
 
 void GameUI::ShowLoadingScreen(bool shown) {

@@ -141,6 +141,9 @@ public:
     static std::string_view ScreenOf(gameState state);
     bool Shown(std::string_view name) const;
 
+    // The currency bar shows the wallet again (after every change of coins or gems).
+    void RefreshCurrencies();
+
     void ShowLoadingScreen(bool shown);
     bool LoadingScreenShown() const;
     bool MainMenuShown() const;

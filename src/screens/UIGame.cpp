@@ -63,7 +63,13 @@ UIGame::UIGame() {
         trickNames.emplace_back(handler);  // terms, translated on screen
     }
 
-    // Counters along the top.
+    // Counters along the top, on dark plates so they read over any sky.
+    AddPanel(*this, "scorePlate", {0.05f, 0.06f, 0.1f, 0.45f}, {300, 120}, {0, -16}, 22)
+        .SetAnchor({0.5f, 1})
+        .SetPivot({0.5f, 1});
+    AddPanel(*this, "counterPlate", {0.05f, 0.06f, 0.1f, 0.45f}, {280, 92}, {-12, -16}, 18)
+        .SetAnchor({1, 1})
+        .SetPivot({1, 1});
     scoreText = &AddLabel(*this, "scoreText", "", 64, {500, 80});
     scoreText->SetAnchor({0.5f, 1}).SetPosition({0, -56});
     scoreText->SetText("0");

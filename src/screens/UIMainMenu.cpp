@@ -34,12 +34,11 @@ UIMainMenu::UIMainMenu() {
     StateTransition(static_cast<int>(gameState::Vending)).Bind(*buttonSpinNow);
 
     auto& settings = AddButton(*this, "ButtonSettings", "Settings", colors::kButton, {200, 64});
-    // Below the experiment text that development builds show in the corner.
-    settings.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -150});
+    settings.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -24});
     AddTapSound(settings);
     StateTransition(static_cast<int>(gameState::Settings)).Bind(settings);
     auto& store = AddButton(*this, "ButtonStore", "Store", colors::kButton, {200, 64});
-    store.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -226});
+    store.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -100});
     AddTapSound(store);
     StateTransition(static_cast<int>(gameState::Store)).Bind(store);
 
