@@ -14,6 +14,7 @@
 #include "screens/UIGame.h"
 #include "screens/UIGameOver.h"
 #include "screens/UIMainMenu.h"
+#include "screens/UISaveMe.h"
 
 namespace screens {
 namespace {
@@ -32,6 +33,7 @@ void Register() {
     GameUI::RegisterPanel("UIGame", [] { return std::make_unique<UIGame>(); });
     GameUI::RegisterPanel("UIMainMenu", [] { return std::make_unique<UIMainMenu>(); });
     GameUI::RegisterPanel("UIGameOver", [] { return std::make_unique<UIGameOver>(); });
+    GameUI::RegisterPanel("UISaveMe", [] { return std::make_unique<UISaveMe>(); });
 }
 
 void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
@@ -192,6 +194,13 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
                 if (uiRef) screen->trickButtonsHolder->SetActive(on);
             };
         }
+    }
+    if (auto* offer = ui.panelAs<UISaveMe>("UISaveMe")) {
+        offer->hooks.score = [boardRef] { return boardRef ? boardRef->score : 0; };
+        offer->hooks.saveMeCount = [boardRef] { return boardRef ? boardRef->saveMeCount : 0; };
+        offer->hooks.continueRun = [boardRef] {
+            if (auto* b = boardRef.get()) b->SaveMe();
+        };
     }
     if (auto* menu = ui.panelAs<UIMainMenu>("UIMainMenu")) menu->hooks.startGame = startGame;
     if (auto* over = ui.panelAs<UIGameOver>("UIGameOver")) {

@@ -98,7 +98,10 @@ void UIGameOver::Show() {
     RunStats s = hooks.stats ? hooks.stats() : RunStats{};
     const content::Location* loc = nullptr;
     if (gs && gs->data) loc = gs->data->GetLocation(gs->data->selectedLocationId);
-    levelNameText->SetText(loc ? loc->name : "");
+    if (loc)
+        levelNameText->SetTerm(loc->name);  // a catalogue name, translated where a table has it
+    else
+        levelNameText->SetText("");
     scoreText->SetText(std::to_string(s.score));
     bestScoreText->SetText(std::to_string(loc ? loc->highscore : 0));
     newRecord->SetActive(s.newBestScore);

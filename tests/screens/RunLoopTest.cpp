@@ -304,3 +304,54 @@ TEST_F(Screens, TheBoardsCrashRestartsTheTutorialOrEndsOnTheResultScreen) {
     EXPECT_EQ(over->scoreText->displayText(), std::to_string(board.score));
     EXPECT_FALSE(game->activeSelf());
 }
+
+TEST_F(Screens, TheContinueOfferLapsesClosesOrContinuesForGems) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    GameState& gs = run.game();
+    Board& board = run.board();
+    auto* offer = ui.panelAs<UIDialogue>("UISaveMe");
+    ASSERT_NE(offer, nullptr);
+    // The menu resets the board, so the price is set once the run is up.
+    auto toOffer = [&](int price) {
+        if (GameState::currentGameState != S::Game) {
+            ui.ChangeState(S::MainMenu);
+            ui.ChangeState(S::Game);
+        }
+        board.saveMeCount = price;
+        ui.ChangeState(S::SaveMe);
+        ASSERT_EQ(GameState::currentGameState, S::SaveMe);
+        ASSERT_TRUE(offer->activeSelf());
+        run.Frames(20);  // past the pop-in
+    };
+
+    // First continue: by advert only; left alone it lapses after 4 s.
+    toOffer(0);
+    EXPECT_TRUE(engine::UiSystem::Instance().FindByName("UISaveMe/dialogue/saveMeVideo")->activeSelf());
+    EXPECT_FALSE(engine::UiSystem::Instance().FindByName("UISaveMe/dialogue/saveMeGems")->activeSelf());
+    run.Frames(60 * 4 - 20 + 5);
+    EXPECT_EQ(GameState::currentGameState, S::GameOver);
+    EXPECT_FALSE(offer->activeSelf());
+
+    // Too few gems: the shortage dialog over the result; nothing is taken.
+    gs.goldCount = 1;
+    toOffer(2);
+    ASSERT_TRUE(run.Press("UISaveMe/dialogue/saveMeGems/SaveMeGems"));
+    EXPECT_EQ(GameState::currentGameState, S::GameOver);
+    EXPECT_TRUE(ui.Shown("UINotEnoughGems"));
+    EXPECT_EQ(gs.goldCount, 1);
+    ui.panelAs<UIDialogue>("UINotEnoughGems")->Close();
+
+    // Enough gems: paid, and the run goes on.
+    gs.goldCount = 5;
+    toOffer(2);
+    ASSERT_TRUE(run.Press("UISaveMe/dialogue/saveMeGems/SaveMeGems"));
+    EXPECT_EQ(GameState::currentGameState, S::Game);
+    EXPECT_EQ(gs.goldCount, 3);
+
+    // The back key closes it and goes on to the result.
+    toOffer(2);
+    run.Key(engine::KeyCode::Escape);
+    EXPECT_EQ(GameState::currentGameState, S::GameOver);
+}

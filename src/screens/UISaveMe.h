@@ -1,0 +1,48 @@
+#pragma once
+// The continue offer after a crash: a dialog with a 4-second countdown. The
+// player continues by paying gems (or, the first time, by a rewarded advert),
+// or lets it lapse or closes it and goes on to the pinata or the result.
+#include <functional>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "game/GameUI.h"
+
+namespace screens {
+
+class UISaveMe : public UIDialogue {
+public:
+    struct Hooks {
+        std::function<int()> score;         // the run's score
+        std::function<int()> saveMeCount;   // gem price of the next continue; 0 or less: by advert
+        std::function<void()> continueRun;  // the board's continue
+        std::function<void()> requestAd;    // a rewarded advert of the continue kind; unset: none to show
+        std::function<void()> matchEvent;   // the run's analytics report
+    };
+    Hooks hooks;
+
+    UISaveMe();
+    const char* TypeName() const override { return "UISaveMe"; }
+
+    engine::Image* timerImage = nullptr;
+    float duration = 4;
+    float timerStart = 0;
+    engine::Label* infoText = nullptr;
+    engine::Widget* saveMeVideo = nullptr;
+    engine::Widget* saveMeGems = nullptr;
+    engine::Label* gemsCountText = nullptr;
+
+    void Show() override;  // when it becomes active
+    bool OnBack() override;
+    void Tick(float dt) override;
+
+    void SaveMeGems();
+    void ButtonClose();
+
+private:
+    void GoOn();  // the pinata or the result
+    bool done_ = false;
+};
+
+}  // namespace screens
