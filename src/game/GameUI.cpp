@@ -291,7 +291,22 @@ public:
         auto& close = SmallButton(*dialogue, "ButtonClose", "Close", {200, 70});
         close.SetPosition({0, -110});
         close.AddClickHandler([&ui] { ui.PlayButtonBack(); });
-        close.AddClickHandler([this] { Close(); });
+        close.AddClickHandler([this, &ui] { Leave(ui); });
+    }
+    bool OnBack() override {
+        auto* gs = GameState::Instance();
+        if (!gs || !gs->gameUI) return UIDialogue::OnBack();
+        Leave(*gs->gameUI);
+        return true;
+    }
+
+private:
+    // The dialog of a state (the pinata prize) hands on to the result.
+    void Leave(GameUI& ui) {
+        if (GameUI::ScreenOf(GameState::currentGameState) == name)
+            ui.ChangeState(S::GameOver);
+        else
+            Close();
     }
 };
 

@@ -108,6 +108,14 @@ TEST_F(Screens, EmptyScreensShowTheirTitleAndGoBack) {
     EXPECT_EQ(GameState::currentGameState, S::Map);
     ASSERT_TRUE(run.Press("UIMap/ButtonBack"));
     EXPECT_EQ(GameState::currentGameState, S::MainMenu);
+    // The pinata prize of a state still to come hands on to the result.
+    ui.ChangeState(S::Game);
+    ui.ChangeState(S::Pinata);
+    EXPECT_TRUE(ui.Shown("UIPinata"));
+    run.Frames(20);
+    ASSERT_TRUE(run.Press("UIPinata/dialogue/ButtonClose"));
+    EXPECT_EQ(GameState::currentGameState, S::GameOver);
+    EXPECT_FALSE(ui.Shown("UIPinata"));
 }
 
 TEST_F(Screens, TheBackKeyClosesTheTopmostDialogFirstThenTheScreenOneThingPerPress) {
