@@ -1,6 +1,8 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "app/Config.h"
 #include "app/Driver.h"
@@ -30,7 +32,20 @@ int RunHeadless(const Options& o) {
     return status;
 }
 
-engine::WindowOptions WindowOptionsOf(const Options& o) {
+// Wall time of every drawn frame, summarised at exit (--frame-stats).
+struct FrameStats {
+    std::vector<double> seconds;
+    void Print(std::ostream& out) {
+        if (seconds.empty()) return;
+        std::vector<double> s = seconds;
+        std::sort(s.begin(), s.end());
+        auto at = [&](double q) { return s[static_cast<size_t>(q * static_cast<double>(s.size() - 1))] * 1000; };
+        out << "frames " << s.size() << ", median " << at(0.5) << " ms (" << 1000 / at(0.5) << " fps), 95th "
+            << at(0.95) << " ms, worst " << s.back() * 1000 << " ms\n";
+    }
+};
+
+engine::WindowOptions WindowOptionsOf(const Options& o, FrameStats* stats) {
     engine::WindowOptions w;
     w.width = o.width;
     w.height = o.height;
@@ -40,6 +55,8 @@ engine::WindowOptions WindowOptionsOf(const Options& o) {
     w.fixedFrameTime = o.fixedFrameTime;
     w.screenshotPath = o.screenshot;
     w.screenshotFrame = o.screenshotFrame;
+    if (o.frameStats && stats)
+        w.afterFrame = [stats](engine::Scene&, double seconds) { stats->seconds.push_back(seconds); };
     return w;
 }
 
@@ -50,7 +67,8 @@ int RunScriptInWindow(const Options& o) {
     Driver driver(scene, std::cout, std::cerr);
     BuildGameScene(scene, &driver);
     engine::ConnectUi(engine::UiSystem::Instance());
-    engine::WindowOptions w = WindowOptionsOf(o);
+    FrameStats stats;
+    engine::WindowOptions w = WindowOptionsOf(o, &stats);
     w.vsync = false;
     engine::WindowSession session(scene, w);
     if (!session.Open()) {
@@ -65,6 +83,7 @@ int RunScriptInWindow(const Options& o) {
     });
     int status = driver.RunFile(o.script);
     if (session.result() != 0 && status == 0) status = 1;
+    stats.Print(std::cout);
     if (!scene.quitRequested()) scene.Quit();
     engine::Prefs::Close();
     return status;
@@ -75,7 +94,9 @@ int RunWindowed(const Options& o) {
     engine::Scene scene;
     BuildGameScene(scene, nullptr);
     engine::ConnectUi(engine::UiSystem::Instance());
-    int status = engine::RunWindow(scene, WindowOptionsOf(o));
+    FrameStats stats;
+    int status = engine::RunWindow(scene, WindowOptionsOf(o, &stats));
+    stats.Print(std::cout);
     if (!scene.quitRequested()) scene.Quit();
     engine::Prefs::Close();
     if (status == 1) std::cerr << "skate: no window could be opened (no display?); try --headless --script FILE\n";

@@ -21,6 +21,7 @@ struct Options {
     double fixedFrameTime = 0;  // window: fixed seconds per frame (repeatable pictures)
     int width = 1280, height = 720;
     bool vsync = true;
+    bool frameStats = false;  // window: print median, 95th percentile and worst frame times at exit
     std::vector<std::string> rest;  // subcommand words (skate prefs ...)
 };
 
