@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -331,6 +332,33 @@ public:
         if (!term.empty()) text->SetTerm(std::string(term));
     }
 };
+
+// The performance boost banner: its text tells whether the boost still runs.
+class UIBoostNotification : public UINotification {
+public:
+    UIBoostNotification() {
+        text->SetSize({590, 44}).SetPosition({0, 14});
+        boostTimerText = &Text(*notification, "boostTimerText", "12m 34s", 26, {300, 36});
+        boostTimerText->SetPosition({0, -24});
+        boostTimerText->color = kGold;
+    }
+    engine::Label* boostTimerText = nullptr;
+    void Tick(float dt) override {
+        auto* gs = GameState::Instance();
+        float r = gs ? gs->performanceBoostTimer : 0;
+        if (r > 0) {
+            text->SetTerm("Performance boosted +1 to ALL stats for the next");
+            boostTimerText->SetActive(true);
+            int left = static_cast<int>(r);
+            GameState::SetLocalisedValue(*boostTimerText, "MINUTES", engine::Format("{0:D2}", left / 60),
+                                         "SECONDS", engine::Format("{0:D2}", left % 60));
+        } else {
+            text->SetTerm("Performance boost finished");
+            boostTimerText->SetActive(false);
+        }
+        UINotification::Tick(dt);
+    }
+};
 }  // namespace
 
 // ---- UIDialogue -------------------------------------------------------------
@@ -487,7 +515,10 @@ void GameUI::Build() {
                         w = std::make_unique<UIEmptyDialogue>(*this, row.title);
                     break;
                 case Kind::Notification:
-                    w = std::make_unique<UIBanner>(row.title);
+                    if (row.name == "UIBoostNotification")
+                        w = std::make_unique<UIBoostNotification>();
+                    else
+                        w = std::make_unique<UIBanner>(row.title);
                     break;
                 case Kind::Loading:
                     w = std::make_unique<UILoading>();

@@ -238,3 +238,22 @@ TEST_F(Screens, TwoNotificationsInOneFrameAreShownOneAfterTheOther) {
     EXPECT_TRUE(ui.Shown("UIPinataNotification"));
     EXPECT_EQ(ui.queuedNotifications(), 0u);
 }
+
+TEST_F(Screens, TheBoostBannerTellsWhetherTheBoostRuns) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameUI& ui = run.ui();
+    run.game().performanceBoostTimer = 125;
+    ui.ShowPerformanceBoostNotification();
+    run.Frames(2);
+    auto& uis = engine::UiSystem::Instance();
+    auto* text = uis.Find<engine::Label>("UIBoostNotification/notification/text");
+    auto* timer = uis.Find<engine::Label>("UIBoostNotification/notification/boostTimerText");
+    ASSERT_TRUE(text && timer);
+    EXPECT_EQ(text->displayText(), "Performance boosted! +1 to ALL stats for the next");
+    EXPECT_EQ(timer->displayText(), "02m 05s");
+    run.game().performanceBoostTimer = 0;
+    run.Frames(1);
+    EXPECT_EQ(text->displayText(), "Performance boost finished");
+    EXPECT_FALSE(timer->activeSelf());
+}
