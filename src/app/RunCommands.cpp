@@ -1,8 +1,10 @@
 #include "app/RunCommands.h"
 
 #include <charconv>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/Driver.h"
 #include "content/Data.h"
@@ -14,6 +16,14 @@
 #include "game/GameDump.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
+#include "engine/core/Time.h"
+#include "run/Autopilot.h"
+#include "run/Pickup.h"
+#include "run/PickupSpawner.h"
 #include "run/Board.h"
 #include "run/MainCamera.h"
 #include "run/Ramp.h"
@@ -26,13 +36,20 @@ using Vantor::Core::JsonValue;
 namespace app {
 namespace {
 
-// A player that only drops in: whenever the skater stands waiting in a run it
-// taps a free spot of the screen. Tricks come later.
+// The headless player: whenever the skater stands waiting in a run it taps a
+// free spot of the screen; riding, the run's Autopilot plays the tricks; after
+// a crash it leaves the end screens for a new run.
 class RunAutopilot : public engine::Component {
 public:
     engine::Ref<Board> board;
+    engine::Ref<GameState> game;
     bool on = false;
+    Autopilot pilot;
     int taps = 0;
+    // Runs ended by a crash while on, with what they scored.
+    int runs = 0;
+    std::map<std::string, int> crashReasons;
+    std::vector<int> runScores, runJumps, runPickups;
     int buttonPresses = 0;
     // What the ride did while on: take-offs by wall, lane changes, lanes seen.
     int takeOffsLeft = 0, takeOffsRight = 0, laneChanges = 0;
@@ -43,9 +60,17 @@ public:
         return b && static_cast<int>(lanesVisited.size()) >= b->laneCount;
     }
 
+    void SwitchOn(bool value) {
+        if (value && !on) pilot.Seed(engine::Random::Global().NextU32());
+        on = value;
+    }
+
     void Update() override {
         Board* b = board.get();
-        if (on && b) Watch(*b);
+        if (on && b) {
+            Watch(*b);
+            Play(*b);
+        }
         if (releasePending_) {
             engine::Input::InjectPointerUp();
             releasePending_ = false;
@@ -57,6 +82,7 @@ public:
             return;
         }
         if (!on || !b || !b->waiting || b->dropInRunning || b->GameStateNow() != Board::kStateGame) return;
+        startedRun_ = true;
         engine::Vector2 p;
         if (FreeSpot(*b, p)) {
             engine::Input::InjectPointerDown(p.x, p.y);
@@ -70,6 +96,61 @@ public:
             ++buttonPresses;
         }
     }
+
+private:
+    void Play(Board& b) {
+        const bool inGame = b.GameStateNow() == Board::kStateGame;
+        if (b.crashed && !wasCrashed_) {
+            ++runs;
+            ++crashReasons[b.crashReason.empty() ? "crash" : b.crashReason.substr(0, 7)];
+            runScores.push_back(b.score);
+            runJumps.push_back(b.jumpCount);
+            runPickups.push_back(b.pickups);
+        }
+        wasCrashed_ = b.crashed;
+        if (inGame && engine::Time::timeScale() == 0 && !releasePending_) {
+            // The tutorial holds the run for a tap on its page.
+            // In the air it asks for a trick held: press one, finger down.
+            if (++frozenFrames_ % 10 == 0 && !pilot.PressNow(b)) {
+                float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+                if (w <= 0 || h <= 0) w = 800, h = 600;
+                engine::Input::InjectPointerDown(w * 0.5f, h * 0.5f);
+                releasePending_ = true;
+            }
+            return;
+        }
+        if (inGame) {
+            endFrames_ = 0;
+            engine::Vector2 p;
+            if (FreeSpot(b, p)) pilot.pointer = p;
+            if (!b.waiting && !b.dropInRunning) pilot.Update(b);
+            return;
+        }
+        // The end screens after a crash: decline, then play again.
+        GameState* g = game.get();
+        if (!g || !g->gameUI || runs == 0 || !startedRun_) return;
+        if (++endFrames_ < 30) return;
+        endFrames_ = 0;
+        gameState now = GameState::currentGameState;
+        // The pinata's prize is left unclaimed: the soak is about the runs.
+        if (now == gameState::Pinata) g->pickedUpPinata = false;
+        if (now == gameState::SaveMe || now == gameState::Pinata || now == gameState::GameOver ||
+            now == gameState::MainMenu) {
+            b.Reset();
+            if (GameUI::TransitionAllowed(now, gameState::Game))
+                g->gameUI->ChangeState(gameState::Game);
+            else if (GameUI::TransitionAllowed(now, gameState::GameOver))
+                g->gameUI->ChangeState(gameState::GameOver);
+            else
+                g->gameUI->ChangeState(gameState::MainMenu);
+        }
+    }
+    bool wasCrashed_ = false;
+    int frozenFrames_ = 0;
+    int endFrames_ = 0;
+
+public:
+    bool startedRun_ = false;  // it only leaves end screens of runs it played
 
 private:
     void Watch(const Board& b) {
@@ -111,6 +192,135 @@ private:
 
 // The top-speed table of the board skill: 15 + 0.5 per level, index 0..14,
 // with the board's location boost on its own location.
+// The acceleration table of the board skill (landing speed change): 0.5 +
+// 0.1 per level, index 0..15; and the skater's score multiplier table.
+float LandingSpeedChange(const content::Board& board, int locationId, int boost) {
+    int index = board.acceleration + boost +
+                (board.exclusive_location_id == locationId ? board.location_acceleration_boost : 0);
+    index = index < 0 ? 0 : (index > 15 ? 15 : index);
+    return 0.5f + 0.1f * static_cast<float>(index);
+}
+
+float ScoreMultiplier(const content::Character& character, int boost) {
+    static const float kTable[] = {1.0f, 1.2f, 1.4f, 1.6f, 1.8f, 2.0f, 2.2f, 2.3f, 2.4f, 2.6f, 2.8f, 3.0f, 3.2f};
+    int index = character.technique + boost;
+    index = index < 0 ? 0 : (index > 12 ? 12 : index);
+    return kTable[index];
+}
+
+// The controller's bookings at the end of a run: wallet, records, counters
+// and the day's challenges. Leaderboard and achievements are later parts'.
+void WireRunEnd(Board& board, GameState& game) {
+    engine::Ref<GameState> ref(&game);
+    RunEndHooks& end = board.hooks.runEnd;
+    end.data = [ref]() -> content::Data* { return ref ? ref->data.get() : nullptr; };
+    end.saveLocations = [ref] {
+        if (ref && ref->data) ref->data->SaveLocations();
+    };
+    end.countGamePlayed = [ref] {
+        if (!ref) return;
+        // The fourth game makes the first daily challenges due.
+        if (++ref->gamesPlayed == 4) ref->challengesTime = engine::WallClock::UtcNow();
+    };
+    end.countInterstitialGame = [ref] {
+        if (ref) ++ref->gamesSinceLastInterstitital;
+    };
+    end.addCoins = [ref](int coins) {
+        if (!ref) return;
+        ref->coinsCount += coins;
+        ref->SaveBase();  // the currency bar reads the wallet when it is shown
+    };
+    end.currencyFlow = [](const std::string& movement, const std::string& currency, int amount,
+                          const std::string& context) {
+        // The analytics hooks take it from here once they exist.
+        engine::Log::Write("currency_flow " + movement + " " + currency + " " + std::to_string(amount) + " " +
+                           context);
+    };
+    end.saveMeAllowed = [ref] {
+        return ref && ref->userConsent == 1 && ref->vendingTutorialComplete && ref->saveMeOn;
+    };
+    board.hooks.addChallengeValue = [ref](int id, float value, float ruleValue) {
+        if (ref && ref->data) ref->data->AddChallengeValue(id, value, ruleValue, ref->gamesPlayed);
+    };
+}
+// The pickup delay table of the skater's coin skill: 3.0 - 0.2 per level, index 0..14.
+float PickupDelay(const content::Character& character, int boost) {
+    int index = character.coincentration + boost;
+    index = index < 0 ? 0 : (index > 14 ? 14 : index);
+    return 3.0f - 0.2f * static_cast<float>(index);
+}
+
+// Coins and the pinata: the process-wide pickup hooks, the board's spawning
+// and its set-up step that clears the coins and hangs a pinata.
+void WirePickups(Board& board, GameState& game) {
+    engine::Ref<GameState> ref(&game);
+    engine::Ref<Board> boardRef(&board);
+    PickupHooks& h = PickupHooks::Instance();
+    h.playerMask = game.playerMask;
+    h.skaterOnRamp = [boardRef] { return boardRef && boardRef->onRamp; };
+    h.activeLane = [boardRef] { return boardRef ? boardRef->activeLane : 0; };
+    h.addRunPickups = [boardRef](int n) {
+        if (boardRef) boardRef->pickups += n;
+    };
+    h.addCoins = [ref](int n) {
+        if (!ref) return;
+        ref->coinsCount += n;
+        ref->SaveBase();  // the currency bar reads the wallet when it is shown
+    };
+    h.addChallengeValue = [ref](int id, int amount) {
+        if (ref && ref->data) ref->data->AddChallengeValue(id, static_cast<float>(amount), 0, ref->gamesPlayed);
+    };
+    h.playSound = [](std::string_view clip, engine::Vector3 at, float pitch, float volume) {
+        SoundManager* sm = SoundManager::Instance();
+        if (!sm) return;
+        if (clip == PickupHooks::kCoinSound) sm->PlayClipAtPoint(sm->sfx_coinPickup, at, pitch, volume);
+        if (clip == PickupHooks::kPinataSound) sm->PlayClipAtPoint(sm->sfx_pinata_hit_3rd, at, pitch, volume);
+    };
+    h.pinataPending = [ref] { return ref && ref->pickedUpPinata; };
+    h.setPinataPending = [ref](bool on) {
+        if (ref) ref->pickedUpPinata = on;
+    };
+    h.addPinataCount = [ref](int n) {
+        if (!ref) return;
+        ref->pinataCount += n;
+        ref->SaveBase();
+    };
+    h.showPinataNotification = [ref] {
+        if (ref && ref->gameUI) ref->gameUI->ShowPinataNotification();
+    };
+
+    board.hooks.spawnCoins = [ref](Board& b) {
+        GameState* g = ref.get();
+        if (!g) return;
+        const content::Character* c = g->data ? g->data->GetCharacter(g->data->selectedCharacterId) : nullptr;
+        float delay = c ? PickupDelay(*c, g->performanceBoostTimer > 0 ? 1 : 0) : 3.0f;
+        PickupSpawner::SpawnCoin(b, delay, g->pickups);
+    };
+    auto previous = board.hooks.onInit;
+    board.hooks.onInit = [ref, previous](Board& b) {
+        if (previous) previous(b);
+        GameState* g = ref.get();
+        if (!g) return;
+        g->ClearPickups();
+        b.lastPickupAddedTime = engine::Time::time();
+        b.ClearPinata();
+        PickupSpawner::PinataRules rules;
+        rules.pinataTimePassed = engine::WallClock::UtcNow().ticks - g->pinataTime.ticks >= 0;
+        rules.pinataPending = g->pickedUpPinata;
+        rules.tutorialComplete = g->tutorialComplete;
+        rules.gamesPlayed = g->gamesPlayed;
+        b.gPinataAvailable = false;
+        if (b.ramp && PickupSpawner::PinataAllowed(rules)) {
+            engine::Vector3 start = b.ramp->GetStartingPoint(b.activeLane);
+            if (Pinata* p = PickupSpawner::PlacePinata(b.scene(), PickupSite::Of(*b.ramp), start,
+                                                       engine::Random::Global())) {
+                b.pinata = p->gameObject();
+                b.gPinataAvailable = true;
+            }
+        }
+    };
+}
+
 float MaxSpeed(const content::Board& board, int locationId) {
     int index = board.height + (board.exclusive_location_id == locationId ? board.location_height_boost : 0);
     index = index < 0 ? 0 : (index > 14 ? 14 : index);
@@ -123,6 +333,21 @@ void Wire(Board& board, GameState& game) {
     board.hooks.gameState = [] { return static_cast<int>(GameState::currentGameState); };
     board.hooks.soundOn = [ref] { return !ref || ref->soundOn; };
     SoundManager::ConnectBoard(board.hooks);
+    board.hooks.group = [ref] { return ref ? ref->playerGroup : std::string(); };
+    board.hooks.developmentBuild = engine::Application::isDevelopmentBuild();
+    board.hooks.scoreMultiplier = [ref] {
+        const GameState* g = ref.get();
+        const content::Character* c = g && g->data ? g->data->GetCharacter(g->data->selectedCharacterId) : nullptr;
+        return c ? ScoreMultiplier(*c, g->performanceBoostTimer > 0 ? 1 : 0) : 1.0f;
+    };
+    board.hooks.landingSpeedChange = [ref] {
+        const GameState* g = ref.get();
+        const content::Board* b = g && g->data ? g->data->GetBoard(g->data->selectedBoardId) : nullptr;
+        return b ? LandingSpeedChange(*b, g->data->selectedLocationId, g->performanceBoostTimer > 0 ? 1 : 0)
+                 : 1.0f;
+    };
+    WireRunEnd(board, game);
+    WirePickups(board, game);
     board.hooks.pointerOverUI = [](engine::Vector2 p) {
         return engine::UiSystem::Instance().IsPointerOverUI(p);
     };
@@ -182,6 +407,14 @@ JsonValue DumpBoard(const Board& b, const RunAutopilot* pilot) {
     o.Set("landings", JsonValue(b.landingCount));
     o.Set("heldTrick", JsonValue(b.currentTrickButtonHeld));
     o.Set("currentTrick", JsonValue(b.currentTrick));
+    o.Set("jumpScore", Number(b.jumpScore));
+    o.Set("shownJumpScore", JsonValue(Board::RoundScore(b.jumpScore)));
+    o.Set("jumpMultiplier", Number(b.jumpMultiplier));
+    o.Set("landingMessage", JsonValue(b.landingMessage));
+    o.Set("cleanLandings", JsonValue(b.cleanLandingCount));
+    o.Set("crashReason", JsonValue(b.crashReason));
+    o.Set("ignoreNextLanding", JsonValue(b.ignoreNextLanding));
+    o.Set("trickHeldJumps", JsonValue(b.trickHeldJumpsCount));
 
     JsonObject record;
     record.Set("score", JsonValue(b.score));
@@ -194,6 +427,8 @@ JsonValue DumpBoard(const Board& b, const RunAutopilot* pilot) {
     record.Set("playTime", Number(b.playTime));
     record.Set("totalPlayTime", Number(b.totalPlayTime));
     record.Set("saveMeCount", JsonValue(b.saveMeCount));
+    record.Set("newBestScore", JsonValue(b.newBestScore));
+    record.Set("scoreInFifteens", JsonValue(b.score % 15 == 0));
     o.Set("record", JsonValue(std::move(record)));
 
     JsonObject lanes;
@@ -217,6 +452,11 @@ JsonValue DumpBoard(const Board& b, const RunAutopilot* pilot) {
     body.Set("vy", Number(v.y));
     body.Set("simulated", JsonValue(b.body && b.body->simulated()));
     o.Set("body", JsonValue(std::move(body)));
+    JsonObject edge;
+    engine::Vector2 e(b.closestEdgePos);
+    edge.Set("distance", Number(engine::Vector2::Distance(e, p)));
+    edge.Set("plantDistance", Number(engine::Vector2::Distance(e - engine::Vector2(0, 0.2f), p)));
+    o.Set("edge", JsonValue(std::move(edge)));
     if (b.model) {
         JsonObject model;
         engine::Vector3 m = b.model->transform().position();
@@ -235,6 +475,33 @@ JsonValue DumpBoard(const Board& b, const RunAutopilot* pilot) {
         ap.Set("laneChanges", JsonValue(pilot->laneChanges));
         ap.Set("lanesVisited", JsonValue(static_cast<int>(pilot->lanesVisited.size())));
         ap.Set("allLanesVisited", JsonValue(pilot->AllLanesVisited()));
+        const Autopilot& a = pilot->pilot;
+        ap.Set("tricks", JsonValue(a.tricksStarted));
+        ap.Set("combos", JsonValue(a.combos));
+        ap.Set("handPlants", JsonValue(a.handPlants));
+        ap.Set("grinds", JsonValue(a.grinds));
+        ap.Set("lateReleases", JsonValue(a.lateReleases));
+        ap.Set("runs", JsonValue(pilot->runs));
+        JsonObject reasons;
+        for (const auto& [reason, n] : pilot->crashReasons) reasons.Set(reason, JsonValue(n));
+        ap.Set("crashReasons", JsonValue(std::move(reasons)));
+        auto stats = [](const std::vector<int>& v) {
+            JsonObject o;
+            long long sum = 0;
+            int lo = 0, hi = 0;
+            for (size_t i = 0; i < v.size(); ++i) {
+                sum += v[i];
+                lo = i == 0 ? v[i] : std::min(lo, v[i]);
+                hi = i == 0 ? v[i] : std::max(hi, v[i]);
+            }
+            o.Set("min", JsonValue(lo));
+            o.Set("max", JsonValue(hi));
+            o.Set("mean", game::Number(v.empty() ? 0.0 : static_cast<double>(sum) / static_cast<double>(v.size())));
+            return JsonValue(std::move(o));
+        };
+        ap.Set("score", stats(pilot->runScores));
+        ap.Set("jumps", stats(pilot->runJumps));
+        ap.Set("pickups", stats(pilot->runPickups));
     }
     o.Set("autopilot", JsonValue(std::move(ap)));
     return JsonValue(std::move(o));
@@ -286,6 +553,7 @@ Board* AddRun(engine::Scene& scene, GameState* game, Driver* driver) {
 
     auto* pilot = scene.CreateObject("RunAutopilot")->AddComponent<RunAutopilot>();
     pilot->board = board;
+    pilot->game = game;
     engine::Ref<RunAutopilot> pilotRef(pilot);
     engine::Ref<GameState> gameRef(game);
 
@@ -303,11 +571,42 @@ Board* AddRun(engine::Scene& scene, GameState* game, Driver* driver) {
         int id = TrickId(a[0]);
         Board* b = boardRef.get();
         if (!b) throw ScriptError{"no board in this scene"};
-        b->Trick(id, a[1] == "down");
+        const bool down = a[1] == "down";
+        // The buttons' own handlers: the edge tricks and the basic trick's override.
+        if (id == 6)
+            b->HandPlant(down);
+        else if (id == 8)
+            b->Grind(down);
+        else if (id == 1)
+            b->FrontsideAir(down);
+        else
+            b->Trick(id, down);
     });
     driver->AddCommand("autopilot", [pilotRef](const std::vector<std::string>& a) {
-        if (a.size() != 1 || (a[0] != "on" && a[0] != "off")) throw ScriptError{"expected: autopilot on|off"};
-        if (auto* p = pilotRef.get()) p->on = a[0] == "on";
+        auto* p = pilotRef.get();
+        if (a.size() == 2 && a[0] == "mistakes") {
+            // The share of jumps it lets go too late.
+            float rate = 0;
+            auto [end, ec] = std::from_chars(a[1].data(), a[1].data() + a[1].size(), rate);
+            if (ec != std::errc() || end != a[1].data() + a[1].size() || rate < 0 || rate > 1)
+                throw ScriptError{"not a share (0 to 1): '" + a[1] + "'"};
+            if (p) p->pilot.mistakeRate = rate;
+            return;
+        }
+        if (a.size() != 1 || (a[0] != "on" && a[0] != "off" && a[0] != "crash"))
+            throw ScriptError{"expected: autopilot on|off|crash|mistakes SHARE"};
+        if (!p) return;
+        if (a[0] == "crash")
+            p->pilot.RequestCrash();
+        else
+            p->SwitchOn(a[0] == "on");
+    });
+    // The save-me advert watched to its end: the controller's continue.
+    driver->AddCommand("saveme", [gameRef, boardRef](const std::vector<std::string>& a) {
+        if (a.size() != 1 || a[0] != "advert") throw ScriptError{"expected: saveme advert"};
+        GameState* g = gameRef.get();
+        if (!g) throw ScriptError{"no game controller in this scene"};
+        g->StartCoroutine(g->SaveMeContinue(boardRef));
     });
     driver->AddBranch("board", [boardRef, pilotRef] {
         const Board* b = boardRef.get();

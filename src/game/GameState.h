@@ -31,6 +31,7 @@ class Widget;
 }  // namespace engine
 
 class GameUI;
+class Board;
 
 // What the configuration file says about the controller's services.
 struct GameSettings {
@@ -207,6 +208,9 @@ public:
     engine::Routine DetectCountryCode();
     bool isGroup(std::string_view group) const { return playerGroup == group; }
 
+    // The continue after a save-me advert: a moment of game time, then the
+    // board goes on with the run and the run screen is back.
+    engine::Routine SaveMeContinue(engine::Ref<Board> board);
     engine::Routine StartRunAnnouncer();
     engine::Routine FinishUpgradeAnnouncer();
 

@@ -79,6 +79,16 @@ void Autopilot::Release(Board& board) {
     heldId_ = 0;
 }
 
+bool Autopilot::PressNow(Board& board) {
+    if (board.onRamp || board.waiting || board.crashed || heldId_ != 0 || handsOff_ ||
+        board.currentTrickButtonHeld != 0)
+        return false;
+    halfTurnsWanted_ = 2;
+    plannedTricks_ = std::max(plannedTricks_, jumpTricks_ + 1);
+    Press(board, board.jumpPreviousTrick == 3 ? 4 : 3);
+    return true;
+}
+
 void Autopilot::Update(Board& board) {
     if (board.waiting || board.crashed) {
         if (heldId_ != 0) Release(board);
@@ -86,6 +96,15 @@ void Autopilot::Update(Board& board) {
         return;
     }
     if (board.grinding || board.currentTrick == 6 || board.currentTrick == 8) return;
+    if (board.currentTrickButtonHeld != 0 && board.currentTrickButtonHeld != heldId_) {
+        handsOff_ = true;
+        heldId_ = 0;
+    }
+    if (handsOff_) {
+        if (board.onRamp && board.currentTrickButtonHeld == 0) handsOff_ = false;
+        wasOnRamp_ = board.onRamp;
+        return;
+    }
     if (board.onRamp)
         OnRamp(board);
     else

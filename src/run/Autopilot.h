@@ -35,6 +35,9 @@ public:
 
     // One frame's decisions, before the board's own frame.
     void Update(Board& board);
+    // A spin pressed at once in the air (what a waiting tutorial page asks
+    // for); false when none can start now.
+    bool PressNow(Board& board);
 
     // What the board's angles would be at the touch-down if the held trick
     // were released now (or kept coasting, with nothing held).
@@ -66,4 +69,5 @@ private:
     bool edgeDecided_ = false;  // for this wall approach
     bool edgeWanted_ = false;
     int heldId_ = 0;
+    bool handsOff_ = false;  // someone else pressed a trick: sit out this jump
 };

@@ -223,6 +223,7 @@ public:
     engine::Ref<engine::Animator> anim;
     engine::Ref<engine::ParticleEmitter> sparks;
     engine::Ref<engine::GameObject> angryBubble;
+    engine::Ref<engine::GameObject> pinata;  // hung at set-up when the run may have one
     engine::Ref<engine::AudioSource> boardSfx;
     engine::Ref<engine::RibbonRenderer> trailRenderer;
     std::vector<engine::Ref<engine::GameObject>> trails;
@@ -254,6 +255,7 @@ public:
     void StartDropIn();
     void UpdateUI();
     void SetTrail(int type);
+    void ClearPinata();
 
     // Trick buttons: press (down) or release; a press or release while
     // waiting starts the drop-in.

@@ -29,6 +29,11 @@ void ReleaseBodies(engine::GameObject& root, Vector3 v) {
 }
 }  // namespace
 
+void Board::ClearPinata() {
+    if (pinata) scene().Destroy(pinata.get());
+    pinata.reset();
+}
+
 void Board::CrashWith(const std::string& reason) {
     engine::Log::Write(reason);
     if (!crashed) crashReason = reason;
