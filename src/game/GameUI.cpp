@@ -231,13 +231,22 @@ public:
     engine::Label* coinsText = nullptr;
     engine::Label* cashText = nullptr;
     void Show() override { Refresh(); }
-    void Tick(float) override { Refresh(); }
     void Refresh() {
         auto* gs = GameState::Instance();
         if (!gs) return;
         cashText->SetText(std::to_string(gs->goldCount));
         coinsText->SetText(std::to_string(gs->coinsCount));
+        shownGems_ = gs->goldCount;
+        shownCoins_ = gs->coinsCount;
     }
+    // Each frame: only a changed wallet is written again.
+    void Tick(float) override {
+        auto* gs = GameState::Instance();
+        if (gs && (gs->goldCount != shownGems_ || gs->coinsCount != shownCoins_)) Refresh();
+    }
+
+private:
+    int shownGems_ = -1, shownCoins_ = -1;
 };
 
 // The bottom deck of menu buttons.

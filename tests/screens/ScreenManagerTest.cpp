@@ -182,6 +182,18 @@ TEST_F(Screens, ADialogKeepsTapsFromWhatLiesBeneath) {
     EXPECT_FALSE(ui.Shown("UIHelpPinata"));
     ASSERT_TRUE(run.Press("UIMainMenu/ButtonPlay"));
     EXPECT_EQ(GameState::currentGameState, S::Game);
+
+    // In a run neither the tutorial's tap area nor the board sees a tap on a dialog.
+    Board& board = run.board();
+    ui.ShowNotEnoughGemsDialogue();
+    run.Frames(20);
+    engine::Vector2 free = ui.panel("UIGame")->ScreenCenter();
+    engine::Input::InjectPointerDown(free.x, free.y - 200);
+    engine::Input::InjectPointerUp(free.x, free.y - 200);
+    run.Frames(30);
+    EXPECT_TRUE(board.waiting);
+    EXPECT_FALSE(board.dropInRunning);
+    EXPECT_TRUE(ui.Shown("UINotEnoughGems"));
 }
 
 TEST_F(Screens, DialogsPopInFromZeroScaleAndFillTheirTexts) {
