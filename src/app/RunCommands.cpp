@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/WallClock.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Time.h"
 #include "run/Autopilot.h"
 #include "run/Pickup.h"
@@ -509,7 +510,20 @@ JsonValue DumpBoard(const Board& b, const RunAutopilot* pilot) {
 
 }  // namespace
 
+// The one sound manager of the scene, its clips from the audio service.
+static void AddSoundManager(engine::Scene& scene, GameState* game) {
+    if (scene.FindObjectOfType<SoundManager>(true)) return;
+    auto* sm = scene.CreateObject("SoundManager")->AddComponent<SoundManager>();
+    if (auto* audio = engine::AudioSystem::Current()) sm->LoadClips(audio->clips());
+    engine::Ref<GameState> ref(game);
+    sm->soundOn = [ref] { return !ref || ref->soundOn; };
+    sm->selectedCharacter = [ref]() -> const content::Character* {
+        return ref && ref->data ? ref->data->GetCharacter(ref->data->selectedCharacterId) : nullptr;
+    };
+}
+
 Board* AddRun(engine::Scene& scene, GameState* game, Driver* driver) {
+    AddSoundManager(scene, game);
     Board* board = scene.FindObjectOfType<Board>(true);
     if (!board) board = Board::CreateRig(scene);
     engine::Ref<Board> boardRef(board);

@@ -17,6 +17,8 @@
 #include "run/GameCharacter.h"
 #include "run/LaneChanger.h"
 #include "run/MainCamera.h"
+#include "run/MyTrailRenderer.h"
+#include "run/ParticleController.h"
 #include "run/RunLayers.h"
 
 using engine::Quaternion;
@@ -82,6 +84,16 @@ Board* Board::CreateRig(engine::Scene& scene) {
     board->rampMask = RunLayers::RampMask();
     board->stickMask = RunLayers::StickMask();
     board->crouchMask = RunLayers::CrouchMask();
+
+    // The board helper carries the speed ribbon, the wheel dust and the grind sparks.
+    auto* trail = helper->AddComponent<MyTrailRenderer>();
+    trail->board = board;
+    board->trailRenderer = trail->ribbon();
+    auto* dust = scene.CreateObject("WheelDust", helper)->AddComponent<engine::ParticleEmitter>();
+    auto* wheels = helper->AddComponent<ParticleController>();
+    wheels->board = board;
+    wheels->SetParticles(dust);
+    board->sparks = scene.CreateObject("Sparks", helper)->AddComponent<engine::ParticleEmitter>();
     return board;
 }
 
