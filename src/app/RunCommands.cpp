@@ -8,25 +8,25 @@
 
 #include "app/Driver.h"
 #include "content/Data.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
 #include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/WallClock.h"
 #include "engine/gfx/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameDump.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
-#include "engine/core/Application.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/WallClock.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Time.h"
 #include "run/Autopilot.h"
-#include "run/Pickup.h"
-#include "run/PickupSpawner.h"
 #include "run/Board.h"
 #include "run/MainCamera.h"
+#include "run/Pickup.h"
+#include "run/PickupSpawner.h"
 #include "run/Ramp.h"
 #include "run/SoundManager.h"
 #include "run/UIDebug.h"
@@ -113,7 +113,8 @@ private:
             // The tutorial holds the run for a tap on its page.
             // In the air it asks for a trick held: press one, finger down.
             if (++frozenFrames_ % 10 == 0 && !pilot.PressNow(b)) {
-                float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+                float w = static_cast<float>(engine::Screen::width()),
+                      h = static_cast<float>(engine::Screen::height());
                 if (w <= 0 || h <= 0) w = 800, h = 600;
                 engine::Input::InjectPointerDown(w * 0.5f, h * 0.5f);
                 releasePending_ = true;
@@ -203,7 +204,8 @@ float LandingSpeedChange(const content::Board& board, int locationId, int boost)
 }
 
 float ScoreMultiplier(const content::Character& character, int boost) {
-    static const float kTable[] = {1.0f, 1.2f, 1.4f, 1.6f, 1.8f, 2.0f, 2.2f, 2.3f, 2.4f, 2.6f, 2.8f, 3.0f, 3.2f};
+    static const float kTable[] = {1.0f, 1.2f, 1.4f, 1.6f, 1.8f, 2.0f, 2.2f,
+                                   2.3f, 2.4f, 2.6f, 2.8f, 3.0f, 3.2f};
     int index = character.technique + boost;
     index = index < 0 ? 0 : (index > 12 ? 12 : index);
     return kTable[index];
@@ -269,7 +271,8 @@ void WirePickups(Board& board, GameState& game) {
         ref->SaveBase();  // the currency bar reads the wallet when it is shown
     };
     h.addChallengeValue = [ref](int id, int amount) {
-        if (ref && ref->data) ref->data->AddChallengeValue(id, static_cast<float>(amount), 0, ref->gamesPlayed);
+        if (ref && ref->data)
+            ref->data->AddChallengeValue(id, static_cast<float>(amount), 0, ref->gamesPlayed);
     };
     h.playSound = [](std::string_view clip, engine::Vector3 at, float pitch, float volume) {
         SoundManager* sm = SoundManager::Instance();
@@ -338,7 +341,8 @@ void Wire(Board& board, GameState& game) {
     board.hooks.developmentBuild = engine::Application::isDevelopmentBuild();
     board.hooks.scoreMultiplier = [ref] {
         const GameState* g = ref.get();
-        const content::Character* c = g && g->data ? g->data->GetCharacter(g->data->selectedCharacterId) : nullptr;
+        const content::Character* c =
+            g && g->data ? g->data->GetCharacter(g->data->selectedCharacterId) : nullptr;
         return c ? ScoreMultiplier(*c, g->performanceBoostTimer > 0 ? 1 : 0) : 1.0f;
     };
     board.hooks.landingSpeedChange = [ref] {
@@ -497,7 +501,8 @@ JsonValue DumpBoard(const Board& b, const RunAutopilot* pilot) {
             }
             o.Set("min", JsonValue(lo));
             o.Set("max", JsonValue(hi));
-            o.Set("mean", game::Number(v.empty() ? 0.0 : static_cast<double>(sum) / static_cast<double>(v.size())));
+            o.Set("mean",
+                  game::Number(v.empty() ? 0.0 : static_cast<double>(sum) / static_cast<double>(v.size())));
             return JsonValue(std::move(o));
         };
         ap.Set("score", stats(pilot->runScores));

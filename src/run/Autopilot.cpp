@@ -13,7 +13,9 @@ using engine::Mathf::DeltaAngle;
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
 // Tricks whose start and middle clips must be over before the touch-down.
-bool Stretched(int id) { return id == 7 || id == 9 || id == 10; }
+bool Stretched(int id) {
+    return id == 7 || id == 9 || id == 10;
+}
 }  // namespace
 
 float Autopilot::TimeToHeight(const Board& board, float y) {

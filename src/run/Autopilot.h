@@ -21,9 +21,9 @@ public:
     explicit Autopilot(uint64_t seed = 1) : rng_(seed) {}
     void Seed(uint64_t seed) { rng_.Seed(seed); }
 
-    float mistakeRate = 0.02f;      // jumps released too late on purpose
-    float edgeTrickChance = 0.15f;  // wall approaches that end in a hand plant or grind
-    float comboChance = 0.35f;      // jumps with a second trick
+    float mistakeRate = 0.02f;        // jumps released too late on purpose
+    float edgeTrickChance = 0.15f;    // wall approaches that end in a hand plant or grind
+    float comboChance = 0.35f;        // jumps with a second trick
     engine::Vector2 pointer{20, 20};  // where the finger touches (a trick button)
 
     // The next chance to crash is taken: a hand plant far from the coping.
@@ -61,8 +61,8 @@ private:
     bool crashRequested_ = false;
     bool wasOnRamp_ = true;
     float takeOffY_ = 0;
-    int jumpTricks_ = 0;      // tricks started this jump
-    int plannedTricks_ = 0;   // tricks planned for this jump
+    int jumpTricks_ = 0;     // tricks started this jump
+    int plannedTricks_ = 0;  // tricks planned for this jump
     int halfTurnsWanted_ = 1;
     bool lateThisJump_ = false;
     float startAngle_ = 0;

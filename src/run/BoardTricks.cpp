@@ -62,15 +62,33 @@ void Board::SetInertia(float speed, float duration, int axis) {
 void Board::FrontsideAir(bool on) {
     Trick(hooks.developmentBuild && Tune().defaultTrickOverride ? 5 : 1, on);
 }
-void Board::MethodAir(bool on) { Trick(2, on); }
-void Board::RocketAir(bool on) { Trick(3, on); }
-void Board::TailGrab(bool on) { Trick(4, on); }
-void Board::NoseGrabFront(bool on) { Trick(5, on); }
-void Board::ChristAir(bool on) { Trick(7, on); }
-void Board::Superman(bool on) { Trick(9, on); }
-void Board::TuckKnee(bool on) { Trick(10, on); }
-void Board::CandyFlip(bool on) { Trick(11, on); }
-void Board::NoseGrabBack(bool on) { Trick(12, on); }
+void Board::MethodAir(bool on) {
+    Trick(2, on);
+}
+void Board::RocketAir(bool on) {
+    Trick(3, on);
+}
+void Board::TailGrab(bool on) {
+    Trick(4, on);
+}
+void Board::NoseGrabFront(bool on) {
+    Trick(5, on);
+}
+void Board::ChristAir(bool on) {
+    Trick(7, on);
+}
+void Board::Superman(bool on) {
+    Trick(9, on);
+}
+void Board::TuckKnee(bool on) {
+    Trick(10, on);
+}
+void Board::CandyFlip(bool on) {
+    Trick(11, on);
+}
+void Board::NoseGrabBack(bool on) {
+    Trick(12, on);
+}
 
 void Board::Trick(int id, bool down) {
     if (waiting && !dropInRunning) StartDropIn();
@@ -192,9 +210,10 @@ float Board::YawSign() const {
 void Board::Spin(float dt, float sdt) {
     const TuningParameters& t = Tune();
     const GroupPreset g = Group();
-    float target = Clamp(currentTrickSpeedMultiplier * (g.SpinBase(t) + LandingErrorCube() * t.trickRotationSpeedChange) +
-                             g.SpinGrowth(t) * airTime,
-                         0.0f, g.SpinClamp(t));
+    float target = Clamp(
+        currentTrickSpeedMultiplier * (g.SpinBase(t) + LandingErrorCube() * t.trickRotationSpeedChange) +
+            g.SpinGrowth(t) * airTime,
+        0.0f, g.SpinClamp(t));
     float r = Lerp(currentRotationSpeed, target, sdt * 60 * t.inertiaLerpSpeed) +
               engine::Random::Global().Value() * 0.05f;
     currentRotationSpeed = r;

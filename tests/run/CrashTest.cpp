@@ -47,12 +47,16 @@ struct Host {
         h.saveMeAllowed = [this] { return saveMeAllowed; };
         h.pickedUpPinata = [this] { return pinata; };
         h.changeState = [this](int s) { states.push_back(s); };
-        b.hooks.addChallengeValue = [this](int id, float v, float rule) { challenges[id].push_back({v, rule}); };
+        b.hooks.addChallengeValue = [this](int id, float v, float rule) {
+            challenges[id].push_back({v, rule});
+        };
     }
 };
 
 // Frames until the crashed sequence (1.3 s unscaled) is surely over.
-void AfterCrash(Rig& rig) { rig.Frames(90); }
+void AfterCrash(Rig& rig) {
+    rig.Frames(90);
+}
 
 }  // namespace
 
@@ -107,8 +111,11 @@ TEST(Crash, NextStateBySaveMeRulesAndPinata) {
         float playTime;
         bool allowed, pinata;
         int state;
-    } cases[] = {{12, true, false, 13}, {9.9f, true, false, 3}, {12, false, false, 3},
-                 {12, false, true, 14}, {5, true, true, 14}};
+    } cases[] = {{12, true, false, 13},
+                 {9.9f, true, false, 3},
+                 {12, false, false, 3},
+                 {12, false, true, 14},
+                 {5, true, true, 14}};
     for (auto c : cases) {
         Rig rig(3);
         Host host;
