@@ -289,7 +289,7 @@ void Board::JudgeLanding() {
         landingAngleThreshold = LandingTolerance();
         const float T = landingAngleThreshold;
         float target = std::fabs(DeltaAngle(angleY, 0)) > std::fabs(DeltaAngle(angleY, 180)) ? 180.0f : 0.0f;
-        landingAngleDiff = DeltaAngle(angleY, target);
+        landingAngleDiff = DeltaAngle(target, angleY);  // signed: angleY less the stance
         landingTime = Time::time();
         landingAngleDirection = landingAngleDiff < -T / 2 ? -1 : (landingAngleDiff > T / 2 ? 1 : 0);
         if (BodyPosition().x > 0) landingAngleDirection = -landingAngleDirection;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "BoardFixture.h"
+#include "engine/anim/AnimAssets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "run/Autopilot.h"
@@ -300,4 +301,100 @@ TEST(EdgeTricks, MovingDownOrHoldingATrickDoesNothing) {
     b.Grind(true);
     EXPECT_EQ(b.currentTrick, 0);
     EXPECT_FALSE(b.crashed);
+}
+
+// The judgement itself, from set angles: nearer stance, tolerance, turns.
+TEST(TrickLanding, JudgementByAnglesAndWholeTurns) {
+    struct Case {
+        float angleY, angleX, angleTotal;
+        bool crash;
+        float diff;
+        int turns;
+    } cases[] = {
+        {170, 0, 270, false, -10, 1},  // nearer stance 180: -10
+        {10, 0, 269, false, 10, 0},    // 269 degrees is no turn
+        {240, 0, 0, false, 60, 0},     // exactly at the tolerance is clean
+        {241, 0, 0, true, 61, 0},
+        {180, 61, 360, true, 0, 0},  // the flip is off by more than the tolerance
+        {0, 300, 720, false, 0, 2},
+    };
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        Rig rig(3);
+        Board& b = *rig.board;
+        rig.DropIn();
+        rig.Frames(30);
+        b.angleY = c.angleY;
+        b.angleX = c.angleX;
+        b.angleTotal = c.angleTotal;
+        b.airTime = 1;
+        b.trickHeldJumpsCount = 0;  // the fall onto the ramp after the drop-in was one
+        b.JudgeLanding();
+        EXPECT_EQ(b.crashed, c.crash) << c.angleY << " " << c.angleX;
+        EXPECT_NEAR(b.landingAngleDiff, c.diff, 1e-3) << c.angleY;
+        if (!c.crash) {
+            EXPECT_EQ(b.flipCount, c.turns) << c.angleTotal;
+        } else {
+            EXPECT_TRUE(log.Contains("crash 1 - angleX:")) << c.angleY;
+        }
+    }
+}
+
+TEST(TrickLanding, StretchedTrickStillInItsStartPhaseCrashesWithCrashTwo) {
+    engine::AnimAssets::SetRoot(SKATE_SOURCE_DIR "/assets");
+    Rig rig(3);
+    Board& b = *rig.board;
+    rig.DropIn();
+    rig.Frames(30);
+    auto* holder = rig.scene->CreateObject("Skater", b.characterHolder.get());
+    auto* animator = holder->AddComponent<engine::Animator>(std::string_view("AnimController/Skater"));
+    ASSERT_TRUE(animator->controller());
+    b.anim = animator;
+    for (auto [clip, crash] : {std::pair{"ChristAirEnd", false}, std::pair{"SupermanStart", true}}) {
+        b.crashed = false;
+        ASSERT_TRUE(animator->Play(clip));
+        animator->Update(0);
+        b.angleY = 180;
+        b.JudgeLanding();
+        EXPECT_EQ(b.crashed, crash) << clip;
+        if (crash) {
+            EXPECT_EQ(b.crashReason, "crash 2");
+        }
+    }
+}
+
+TEST(TrickLanding, ALandingRightAfterTheDropInBanksNothing) {
+    Rig rig(3);
+    Board& b = *rig.board;
+    rig.DropIn();
+    b.jumpScore = 100;
+    b.airTime = 1;
+    b.airTrickTime = 1;
+    b.JudgeLanding();
+    EXPECT_FALSE(b.crashed);
+    EXPECT_EQ(b.score, 0);
+    EXPECT_TRUE(b.landingMessage.empty());
+}
+
+TEST(TrickCoast, ReleaseCoastsByHeightWhenThePercentageIsOff) {
+    Rig rig(3);
+    Board& b = *rig.board;
+    rig.tuning.inertiaSpeedPercentage = 0;
+    b.hooks.group = [] { return std::string("B"); };  // durations as computed
+    rig.DropIn();
+    ASSERT_TRUE(RideToTakeOff(rig));
+    b.Trick(3, true);
+    rig.Frames(5);
+    b.Trick(3, false);
+    // Above the ramp box: the top of the height range.
+    EXPECT_FLOAT_EQ(b.currentInertiaSpeed, rig.tuning.highInertiaSpeed);
+    EXPECT_FLOAT_EQ(b.currentInertiaDuration, rig.tuning.maxInertiaDuration);
+    EXPECT_EQ(b.currentInertiaAxis, 0);
+    rig.tuning.inertiaSpeedPercentage = 0.5f;
+    b.Trick(12, true);
+    rig.Frames(5);
+    float r = b.currentRotationSpeed;
+    b.Trick(12, false);
+    EXPECT_FLOAT_EQ(b.currentInertiaSpeed, r * 0.5f);
+    EXPECT_EQ(b.currentInertiaAxis, -1);
 }
