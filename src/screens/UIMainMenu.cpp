@@ -10,15 +10,20 @@ namespace screens {
 
 UIMainMenu::UIMainMenu() {
     name = "UIMainMenu";
+    // A dark plate keeps the title readable over every location's sky.
+    auto& plate = AddPanel(*this, "TitlePlate", {0.08f, 0.09f, 0.14f, 0.55f}, {460, 160});
+    plate.SetAnchor({0.5f, 1}).SetPosition({0, -145});
+    plate.cornerRadius = 24;
     auto& title = AddLabel(*this, "Title", "SKATE", 96, {700, 130});
-    title.SetAnchor({0.5f, 1}).SetPosition({0, -150});
+    title.SetAnchor({0.5f, 1}).SetPosition({0, -120});
     title.SetColor(colors::kGold);
     auto& sub = AddLabel(*this, "Subtitle", "Half-pipe tricks", 28, {700, 40});
-    sub.SetAnchor({0.5f, 1}).SetPosition({0, -225});
+    sub.SetAnchor({0.5f, 1}).SetPosition({0, -190});
     sub.SetColor(colors::kMuted);
 
     buttonPlay = &AddButton(*this, "ButtonPlay", "", colors::kPlay, {320, 110});
-    buttonPlay->SetAnchor({0.5f, 0}).SetPosition({0, 200});
+    // Beside the skater, who stands in the middle of the menu framing.
+    buttonPlay->SetAnchor({1, 0}).SetPivot({1, 0}).SetPosition({-24, 210});
     buttonPlay->cornerRadius = 28;
     if (auto* t = ButtonText(*buttonPlay)) t->SetActive(false);
     playText = &AddLabel(*buttonPlay, "playText", "PLAY", 52, {300, 100});
