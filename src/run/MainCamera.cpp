@@ -60,6 +60,7 @@ bool MainCamera::ViewOf(const Board& board, RunView& v) {
     if (auto* box = ramp->GetClosestCameraBounds(at, board.activeLane)) v.cameraBox = box->bounds();
     if (auto* box = ramp->GetClosestRampBounds(at, board.activeLane)) v.rampBox = box->bounds();
     v.handPlant = board.handPlantRoutine && board.scene().IsRunning(board.handPlantRoutine);
+    v.sinceHandPlant = engine::Time::time() - board.handPlantEndTime;
     if (board.model) {
         v.modelDepth = board.model->transform().position().z;
         v.boardSkeletonY = board.model->transform().position().y;

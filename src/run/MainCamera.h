@@ -68,8 +68,6 @@ public:
     static MainCamera* Instance() { return instance_; }
 
     // readRun for the board controller and its ramp: false without a ramp.
-    // The time since a hand plant ended is not tracked by the board yet and
-    // reads as long ago.
     static bool ViewOf(const Board& board, RunView& view);
 
     void Awake() override;
