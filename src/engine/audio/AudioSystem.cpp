@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -8,7 +9,12 @@
 
 namespace engine {
 namespace {
-AudioSystem* g_current = nullptr;
+// Alive systems, oldest first: the newest is current. A list rather than a
+// saved predecessor, so systems may go in any order without leaving a stale one.
+std::vector<AudioSystem*>& AliveSystems() {
+    static std::vector<AudioSystem*> alive;
+    return alive;
+}
 constexpr int kHeadlessRate = 22050;
 
 bool EnvSet(const char* name) {
@@ -29,19 +35,18 @@ AudioSystem::AudioSystem(AudioOptions options)
             Log::Write("Audio: no output device (" + error + "), sounds are recorded only");
     }
     record_ = options.record || !device_.open();
-    previousCurrent_ = g_current;
-    g_current = this;
+    AliveSystems().push_back(this);
 }
 
 AudioSystem::~AudioSystem() {
     // The scene may already be gone, so the hook is disarmed rather than removed.
     *token_ = nullptr;
     device_.Close();
-    if (g_current == this) g_current = previousCurrent_;
+    std::erase(AliveSystems(), this);
 }
 
 AudioSystem* AudioSystem::Current() {
-    return g_current;
+    return AliveSystems().empty() ? nullptr : AliveSystems().back();
 }
 
 AudioEvent AudioSystem::Stamp(AudioEventKind kind, VoiceId id) {

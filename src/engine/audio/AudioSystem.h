@@ -91,7 +91,6 @@ private:
     int hook_ = 0;
     std::shared_ptr<AudioSystem*> token_;  // lets a hook outlive the system harmlessly
     double ownClock_ = 0;
-    AudioSystem* previousCurrent_ = nullptr;
 };
 
 }  // namespace engine

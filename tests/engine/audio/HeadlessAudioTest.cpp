@@ -1,6 +1,7 @@
 // The headless device: voices advance with the frames and every request is recorded.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
@@ -227,4 +228,20 @@ TEST_F(HeadlessAudio, DisablingOrDestroyingASourceStopsItsSounds) {
     EXPECT_TRUE(src->isPlaying());
     scene.DestroyImmediate(src->gameObject());
     EXPECT_EQ(audio.mixer().ActiveVoices(), 0);
+}
+
+TEST(AudioSystemCurrent, TheNewestAliveSystemIsCurrentWhateverOrderTheyGo) {
+    AudioOptions quiet{.headless = true, .assetsRoot = SKATE_BINARY_DIR "/no-such-assets"};
+    ASSERT_EQ(AudioSystem::Current(), nullptr);
+    auto first = std::make_unique<AudioSystem>(quiet);
+    auto second = std::make_unique<AudioSystem>(quiet);
+    EXPECT_EQ(AudioSystem::Current(), second.get());
+    first.reset();  // the older one goes first (a scene replaced by the next)
+    EXPECT_EQ(AudioSystem::Current(), second.get());
+    second.reset();
+    EXPECT_EQ(AudioSystem::Current(), nullptr);  // never the one freed before
+    auto third = std::make_unique<AudioSystem>(quiet);
+    auto fourth = std::make_unique<AudioSystem>(quiet);
+    fourth.reset();
+    EXPECT_EQ(AudioSystem::Current(), third.get());
 }
