@@ -830,7 +830,7 @@ void GameUI::Enqueue(std::string_view name, std::function<void(UINotification&)>
     auto* banner = panelAs<UINotification>(name);
     if (!banner) return;
     queue_.push_back({banner, std::move(setUp)});
-    if (!running_) Update();  // starts at once when nothing is showing
+    if (!running_) PumpNotifications();  // starts at once when nothing is showing
 }
 
 void GameUI::ShowPerformanceBoostNotification() {
@@ -865,7 +865,12 @@ void GameUI::ShowPinataNotification() {
 
 void GameUI::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) BackKey();
+    PumpNotifications();
+}
 
+// Not Update: a banner asked for later in a frame whose back key was already
+// taken must not take that key a second time.
+void GameUI::PumpNotifications() {
     if (running_ && running_->Running()) return;
     running_ = nullptr;
     if (queue_.empty()) return;

@@ -196,6 +196,7 @@ public:
 private:
     void Build();
     void Enqueue(std::string_view name, std::function<void(UINotification&)> setUp);
+    void PumpNotifications();
     void SetPanel(std::string_view name, bool enabled);
     void SetCurrencyBar(bool shown);
     void SetDeck(bool shown);

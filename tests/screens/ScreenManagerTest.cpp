@@ -142,6 +142,23 @@ TEST_F(Screens, TheBackKeyClosesTheTopmostDialogFirstThenTheScreenOneThingPerPre
     run.Key(engine::KeyCode::Escape);
     EXPECT_EQ(GameState::currentGameState, S::MainMenu);
 
+    // A banner asked for later in the frame of the press does not take the key again.
+    ui.ShowNotEnoughCoinsDialogue();
+    run.Frames(1);
+    ui.ShowHelpPointsDialogue();
+    run.Frames(1);
+    engine::Input::InjectKey(engine::KeyCode::Escape, true);
+    run.Frames(1);
+    EXPECT_FALSE(ui.Shown("UIHelpPoints"));
+    ASSERT_TRUE(engine::Input::GetKeyDown(engine::KeyCode::Escape));  // still this frame's press
+    ui.ShowPinataNotification();
+    EXPECT_TRUE(ui.Shown("UIPinataNotification"));
+    EXPECT_TRUE(ui.Shown("UINotEnoughCoins"));
+    EXPECT_EQ(GameState::currentGameState, S::MainMenu);
+    engine::Input::InjectKey(engine::KeyCode::Escape, false);
+    run.Key(engine::KeyCode::Escape);
+    EXPECT_FALSE(ui.Shown("UINotEnoughCoins"));
+
     // In a run: a dialog open over it takes the key, the run is not paused.
     ui.ChangeState(S::Game);
     auto* game = ui.panelAs<screens::UIGame>("UIGame");
