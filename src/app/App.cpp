@@ -129,7 +129,7 @@ int Main(int argc, char** argv) {
         return 2;
     }
     engine::Application::SetDevelopmentBuild(Config::GetBool("developmentBuild", false));
-    engine::Random::Global().Seed(o.seed);
+    engine::Random::Global().Seed(RunSeed(o, FreshSeed));
     return o.headless ? RunHeadless(o) : RunWindowed(o);
 }
 

@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+
+#include "engine/core/Random.h"
 
 namespace app {
 
@@ -87,6 +90,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         return std::nullopt;
     }
     return o;
+}
+
+uint64_t RunSeed(const Options& o, const std::function<uint64_t()>& fresh) {
+    if (o.seedGiven || o.headless || !o.script.empty() || !fresh) return o.seed;
+    return fresh();
+}
+
+uint64_t FreshSeed() {
+    uint64_t seed = 0;
+    if (!engine::OsRandomBytes(&seed, sizeof seed))
+        seed = static_cast<uint64_t>(std::time(nullptr));  // no OS source: at least not the same every launch
+    return seed;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 // Command line of the skate executable.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ struct Options {
 
 // Parses argv; on a malformed line returns nothing and fills error.
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+// The seed of the game's random source: --seed when given; scripted runs keep
+// the fixed default so they replay; a player's session draws a fresh one, or
+// every launch would deal the same prizes.
+uint64_t RunSeed(const Options& o, const std::function<uint64_t()>& fresh);
+uint64_t FreshSeed();  // from the operating system's randomness
 const char* Usage();
 
 }  // namespace app
