@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Collector.h"
+#include "core/Json.h"
 #include "engine/net/HttpClient.h"
 
 namespace Vantor::Tools {
@@ -50,13 +51,22 @@ TEST(CollectorTest, RefusesBadKeysSignaturesAndShapesAndStoresGoodBatches) {
         EXPECT_EQ(Send(c, kApiKey, sig, kBatch + " ").status, 403);  // signature over the exact bytes
         const std::string notBatch = "{\"events\":[]}";
         EXPECT_EQ(Send(c, kApiKey, Collector::Signature(kHmacKey, notBatch), notBatch).status, 400);
+        // A reason quoting the client's type name is still a valid JSON reply.
+        const std::string oddType =
+            "{\"global_parameters\":{\"timestamp\":1,\"user_id\":\"u\",\"session_id\":\"s\"},"
+            "\"events\":{\"a\\\"b\":5}}";
+        const auto odd = Send(c, kApiKey, Collector::Signature(kHmacKey, oddType), oddType);
+        EXPECT_EQ(odd.status, 400);
+        Core::JsonValue reply;
+        ASSERT_TRUE(Core::Json::TryDeserialize(odd.body, reply)) << odd.body;
+        EXPECT_EQ(reply.Find("error")->AsString(), "events of \"a\"b\" are not a list");
         EXPECT_EQ(c.EventCount(), 0u);
 
         auto ok = Send(c, kApiKey, sig, kBatch);
         EXPECT_EQ(ok.status, 200);
         EXPECT_EQ(ok.body, "{\"content\":[]}");
-        EXPECT_EQ(c.Rejected(), 4u);
-        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(c.Rejected(), 5u);
+        ASSERT_EQ(lines.size(), 6u);
         EXPECT_NE(lines.back().find("3 events [init 1, match 2] user=u session=s"), std::string::npos)
             << lines.back();
         for (const auto& l : lines) EXPECT_EQ(l.find(kHmacKey), std::string::npos);

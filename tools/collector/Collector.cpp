@@ -197,7 +197,11 @@ bool Collector::Start() {
         auto reject = [&](int status, const std::string& why) {
             ++rejected_;
             res.status = status;
-            res.set_content("{\"error\":\"" + why + "\"}", "application/json");
+            // The reason may quote the client's own type names: encode it.
+            std::string body = "{\"error\":";
+            Json::WriteString(why, body);
+            body += '}';
+            res.set_content(body, "application/json");
             Emit(tag + "rejected (" + std::to_string(status) + "): " + why);
             Notify();
         };
