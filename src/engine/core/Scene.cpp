@@ -19,7 +19,12 @@ struct Scene::CoroutineEntry {
 };
 
 namespace {
-Scene* g_current = nullptr;
+// Live scenes, newest last; a scene leaves wherever it stands, so ending
+// them out of order never leaves a freed one current.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
 thread_local Scene* t_scene = nullptr;
 thread_local WaitState* t_wait = nullptr;
 thread_local std::coroutine_handle<>* t_active = nullptr;
@@ -48,8 +53,8 @@ void SetActiveHandle(std::coroutine_handle<> h) {
 }
 }  // namespace detail
 
-Scene::Scene() : previousCurrent_(g_current) {
-    g_current = this;
+Scene::Scene() {
+    LiveScenes().push_back(this);
 }
 
 Scene::~Scene() {
@@ -58,11 +63,12 @@ Scene::~Scene() {
     for (auto& e : coroutines_)
         if (e->root) e->root.destroy();
     coroutines_.clear();
-    if (g_current == this) g_current = previousCurrent_;
+    std::erase(LiveScenes(), this);
 }
 
 Scene* Scene::Current() {
-    return g_current;
+    auto& scenes = LiveScenes();
+    return scenes.empty() ? nullptr : scenes.back();
 }
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {

@@ -138,7 +138,6 @@ private:
     int nextHookId_ = 1;
     std::vector<std::unique_ptr<CoroutineEntry>> coroutines_;
     uint64_t nextCoroutineId_ = 1;
-    Scene* previousCurrent_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,4 +122,15 @@ TEST(SceneHierarchy, FindByPathAndWorldPlacement) {
     EXPECT_NEAR(arm->transform().position().x, 3.0f, 1e-4f);
     arm->transform().SetParent(&root->transform(), false);
     EXPECT_NEAR(arm->transform().localPosition().x, -7.0f, 1e-4f);
+}
+
+TEST(SceneCurrent, EndingScenesOutOfOrderNeverLeavesAFreedOneCurrent) {
+    auto first = std::make_unique<Scene>();
+    {
+        auto second = std::make_unique<Scene>();
+        EXPECT_EQ(Scene::Current(), second.get());
+        first.reset();  // the older one ends first
+        EXPECT_EQ(Scene::Current(), second.get());
+    }
+    EXPECT_EQ(Scene::Current(), nullptr);  // not the freed first scene
 }
