@@ -71,6 +71,20 @@ GameObject* Templates::Instantiate(std::string_view name, GameObject* parent) {
 }
 
 GameObject* Templates::Instantiate(Scene& scene, std::string_view name, GameObject* parent) {
+    // Templates may nest others; one that ends up naming itself would recurse
+    // until the stack overflows.
+    constexpr int kMaxNesting = 32;
+    thread_local int depth = 0;
+    if (depth >= kMaxNesting) {
+        Log::Error("template '" + std::string(name) + "': nested more than " + std::to_string(kMaxNesting) +
+                   " deep (does it include itself?)");
+        return nullptr;
+    }
+    struct Nest {
+        int& d;
+        explicit Nest(int& v) : d(v) { ++d; }
+        ~Nest() { --d; }
+    } nest(depth);
     if (auto it = R().builders.find(name); it != R().builders.end()) return it->second(scene, parent);
     if (const JsonValue* desc = LoadFile(name)) return Build(scene, *desc, parent, name);
     Log::Error("template not found: '" + std::string(name) + "' (no builder and no " + std::string(name) +

@@ -76,3 +76,17 @@ TEST_F(TemplatesTest, CodeBuildersWin) {
                         [](Scene& s, GameObject* parent) { return s.CreateObject("Built", parent); });
     EXPECT_EQ(Templates::Instantiate(scene, "Prefabs/Coin")->name(), "Built");
 }
+
+TEST_F(TemplatesTest, ATemplateThatIncludesItselfFailsInsteadOfOverflowingTheStack) {
+    std::ofstream(root / "Prefabs/Loop.json") << R"({"template":"Prefabs/Loop"})";
+    std::ofstream(root / "Prefabs/Tree.json") << R"({"name":"Tree","children":[{"template":"Prefabs/Tree"}]})";
+    Scene scene;
+    LogCapture log;
+    EXPECT_EQ(Templates::Instantiate(scene, "Prefabs/Loop"), nullptr);
+    EXPECT_TRUE(log.Contains("template 'Prefabs/Loop': nested more than"));
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+    // Through a child: the hierarchy stops at the limit and the next template still builds.
+    EXPECT_NE(Templates::Instantiate(scene, "Prefabs/Tree"), nullptr);
+    EXPECT_TRUE(log.Contains("template 'Prefabs/Tree': nested more than"));
+    EXPECT_NE(Templates::Instantiate(scene, "Prefabs/Coin"), nullptr);
+}
