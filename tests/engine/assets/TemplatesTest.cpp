@@ -79,7 +79,8 @@ TEST_F(TemplatesTest, CodeBuildersWin) {
 
 TEST_F(TemplatesTest, ATemplateThatIncludesItselfFailsInsteadOfOverflowingTheStack) {
     std::ofstream(root / "Prefabs/Loop.json") << R"({"template":"Prefabs/Loop"})";
-    std::ofstream(root / "Prefabs/Tree.json") << R"({"name":"Tree","children":[{"template":"Prefabs/Tree"}]})";
+    std::ofstream(root / "Prefabs/Tree.json")
+        << R"({"name":"Tree","children":[{"template":"Prefabs/Tree"}]})";
     Scene scene;
     LogCapture log;
     EXPECT_EQ(Templates::Instantiate(scene, "Prefabs/Loop"), nullptr);
