@@ -559,6 +559,8 @@ void Tessaly::Deserialize() {
             }
             case kEnd: {
                 ++ends;
+                // A record that lost its "json" line has no object either.
+                record.brace = record.json.find('{');
                 if (record.brace != std::string::npos) {
                     std::lock_guard lock(mutex_);
                     events_.push_back(std::move(record));

@@ -202,6 +202,8 @@ TEST(TessalyBodyTest, LoadStepReadsTheQueueFileFormat) {
                                                   "type init\n"
                                                   "json no object here\n"
                                                   "end\n"
+                                                  "type lost_its_json_line\n"
+                                                  "end\n"
                                                   "type currency_flow\n"
                                                   "json {}\n"
                                                   "timeCreated 638000000000000000\n"
