@@ -142,6 +142,12 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    if (!alive()) {
+        // Added to an object already destroyed (say, from an OnDestroy): it reads
+        // as absent and goes with the object, never left in the scene's lists.
+        raw->MarkDead();
+        return;
+    }
     scene_->Register(raw);
     if (activeInHierarchy()) scene_->Awaken(raw);
 }

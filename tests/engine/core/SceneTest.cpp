@@ -88,6 +88,17 @@ TEST_F(SceneFixture, DestroyedHandlesReadAsAbsent) {
     EXPECT_EQ(scene.Find("obj"), nullptr);
 }
 
+TEST_F(SceneFixture, AComponentAddedToADestroyedObjectReadsAsAbsentAndIsNeverCalled) {
+    GameObject* obj = scene.CreateObject("obj");
+    scene.DestroyImmediate(obj);
+    Ref<Recorder> late(obj->AddComponent<Recorder>("late"));
+    EXPECT_FALSE(late);
+    scene.Frame(0.01);  // the object's memory goes here; the scene must not call into it after
+    scene.Frame(0.01);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(late);
+}
+
 TEST_F(SceneFixture, ApplicationEvents) {
     scene.CreateObject("o")->AddComponent<Recorder>("r");
     log.clear();
