@@ -408,10 +408,12 @@ void Tessaly::Transmit() {
     } catch (const std::exception& e) {
         response.error = e.what();
     }
-    // An oversized 2xx reply still means the package arrived: drop the reply,
-    // not the delivery, or the package would be sent again every cycle.
-    const bool deliveredUnread = response.replyTooLarge && response.status >= 200 && response.status < 300;
-    if (!response.Completed() && !deliveredUnread) {
+    // An oversized reply still carries its status: a 2xx means the package
+    // arrived (drop the reply, not the delivery), a rejection is dropped as
+    // usual; otherwise the package would go again every cycle, blocking the queue.
+    const bool statusOnly = response.replyTooLarge && response.status != 0;
+    const bool deliveredUnread = statusOnly && response.status >= 200 && response.status < 300;
+    if (!response.Completed() && !statusOnly) {
         RequeueInFlight(response.error);
         return;
     }

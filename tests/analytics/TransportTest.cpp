@@ -149,6 +149,18 @@ TEST_F(TransportTest, WrongSignatureIsRejectedByTheServerAndDropped) {
     EXPECT_EQ(collector_->EventCount(), 0u);
     EXPECT_EQ(t.PendingEvents(), 0u);  // a rejected package cannot block the queue
     EXPECT_TRUE(log_.Contains("[ERROR] Event package rejected with HTTP status 403"));
+
+    // So is one whose error reply is too long to read: its status still counts.
+    TessalyOptions tiny = Options();
+    tiny.maxReplyBytes = 8;
+    Tessaly& capped = Client(tiny, "not-the-key");
+    capped.Start();
+    ASSERT_TRUE(capped.Queue("init", "{}"));
+    ASSERT_TRUE(collector_->WaitForRequests(2, 5s));
+    ASSERT_TRUE(capped.WaitForCycles(1, 5s));
+    capped.Stop();
+    EXPECT_EQ(collector_->Rejected(), 2u);
+    EXPECT_EQ(capped.PendingEvents(), 0u);
 }
 
 TEST_F(TransportTest, FortyFiveEventsLeaveInTwentyTwentyAndFive) {
