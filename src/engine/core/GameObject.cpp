@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -49,6 +50,13 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {
     if (parent == parent_) return;
+    // A destroyed object is freed at the end of the frame: linking it to a live
+    // one either way would leave a dangling parent or child behind.
+    if (!owner_->alive() || (parent && !parent->owner_->alive())) {
+        Log::Error("SetParent of '" + owner_->name() + "' ignored: " +
+                   (owner_->alive() ? "the new parent" : "the object") + " is destroyed");
+        return;
+    }
     for (Transform* p = parent; p; p = p->parent_)
         if (p == this) return;  // would make a cycle
     Vector3 worldPos = position();

@@ -99,6 +99,22 @@ TEST_F(SceneFixture, AComponentAddedToADestroyedObjectReadsAsAbsentAndIsNeverCal
     EXPECT_FALSE(late);
 }
 
+TEST_F(SceneFixture, DestroyedObjectsAreNeverLinkedToLiveOnes) {
+    GameObject* live = scene.CreateObject("live");
+    GameObject* gone = scene.CreateObject("gone");
+    GameObject* other = scene.CreateObject("other");
+    scene.DestroyImmediate(gone);
+    other->transform().SetParent(&gone->transform(), false);
+    GameObject* spawned = scene.CreateObject("spawned", gone);
+    gone->transform().SetParent(&live->transform(), false);
+    EXPECT_EQ(other->transform().parent(), nullptr);
+    EXPECT_EQ(spawned->transform().parent(), nullptr);
+    EXPECT_EQ(live->transform().childCount(), 0u);
+    scene.Frame(0.01);  // gone is freed here
+    EXPECT_EQ(other->transform().position(), Vector3::zero());
+    EXPECT_EQ(scene.Roots().size(), 3u);
+}
+
 TEST_F(SceneFixture, ApplicationEvents) {
     scene.CreateObject("o")->AddComponent<Recorder>("r");
     log.clear();
