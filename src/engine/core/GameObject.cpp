@@ -53,8 +53,8 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     // A destroyed object is freed at the end of the frame: linking it to a live
     // one either way would leave a dangling parent or child behind.
     if (!owner_->alive() || (parent && !parent->owner_->alive())) {
-        Log::Error("SetParent of '" + owner_->name() + "' ignored: " +
-                   (owner_->alive() ? "the new parent" : "the object") + " is destroyed");
+        Log::Error("SetParent of '" + owner_->name() +
+                   "' ignored: " + (owner_->alive() ? "the new parent" : "the object") + " is destroyed");
         return;
     }
     for (Transform* p = parent; p; p = p->parent_)
