@@ -18,9 +18,15 @@ using engine::Log;
 namespace {
 constexpr float kOrrinWaitCap = 15;
 
+// A time-out of 0 ms means none at all to the HTTP client, and a value too
+// large for the cast is undefined: both would let a hung server hold the
+// loading screen, so configured values are kept within 1 ms and a day.
 std::chrono::milliseconds Millis(double seconds) {
-    if (!(seconds > 0)) seconds = 0.001;
-    return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000.0));
+    constexpr double kMaxMillis = 24.0 * 3600.0 * 1000.0;
+    double ms = seconds * 1000.0;
+    if (!(ms >= 1)) ms = 1;  // also NaN
+    if (ms > kMaxMillis) ms = kMaxMillis;
+    return std::chrono::milliseconds(static_cast<int64_t>(ms));
 }
 }  // namespace
 

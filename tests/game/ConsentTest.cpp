@@ -110,15 +110,19 @@ TEST_F(GameBoot, DeadOrHungLookupReleasesTheStartSequence) {
         EXPECT_EQ(run.game().userConsent, 1);
         EXPECT_TRUE(log.Contains("Country lookup failed: "));
     }
-    Edit([](engine::PreferenceStore& s) { s.DeleteAll(); });
     LookupServer hung(200, R"({"country":{"code":"DE"}})", std::chrono::milliseconds(1500));
-    UseLookup(hung.Url(), 5, 0.2);
-    auto began = std::chrono::steady_clock::now();
-    Launch run;
-    ASSERT_TRUE(run.RunToMainMenu());
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1200));
-    EXPECT_EQ(run.game().userCountry, "--");
-    EXPECT_EQ(run.game().userConsent, 1);
+    // A configured total below a millisecond must not turn into "no time-out".
+    for (double total : {0.2, 0.0004}) {
+        SCOPED_TRACE(total);
+        Edit([](engine::PreferenceStore& s) { s.DeleteAll(); });
+        UseLookup(hung.Url(), 5, total);
+        auto began = std::chrono::steady_clock::now();
+        Launch run;
+        ASSERT_TRUE(run.RunToMainMenu());
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1200));
+        EXPECT_EQ(run.game().userCountry, "--");
+        EXPECT_EQ(run.game().userConsent, 1);
+    }
 }
 
 TEST_F(GameBoot, ADeclinedPlayerIsAskedAgainEveryFourthSessionOnly) {
