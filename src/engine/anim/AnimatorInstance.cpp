@@ -511,9 +511,12 @@ void AnimatorInstance::FireEvents(int layer, int state, int clip, double from, d
     double first = std::floor((from - eps) / c.length);
     double last = std::floor((to + eps) / c.length);
     if (last - first >= kMaxEventPasses) first = last - (kMaxEventPasses - 1);
-    for (double pass = first; pass <= last; ++pass)
+    // Counted passes: with pass numbers past 2^53 (a very short clip) ++pass
+    // would never reach the last one.
+    const int passes = last >= first ? static_cast<int>(last - first) + 1 : 0;
+    for (int k = 0; k < passes; ++k)
         for (const auto& e : list)
-            if (due(pass * c.length + e.time)) fire(e);
+            if (due((first + k) * c.length + e.time)) fire(e);
 }
 
 bool AnimatorInstance::ExitReached(int layer, const AnimTransitionDef& t, const Playing& active) const {

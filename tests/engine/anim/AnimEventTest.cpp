@@ -92,6 +92,20 @@ TEST_F(AnimEvents, LoopingClipFiresOncePerPass) {
     EXPECT_TRUE(fired.empty()) << "a frozen animator fires nothing";
 }
 
+TEST_F(AnimEvents, AVanishinglyShortLoopStillFiresAtMostSixteenPassesAFrame) {
+    // Pass numbers beyond double precision: the frame must still end.
+    controller->AddClip("Blip", 1e-25f, true).AddEvent(0, "Blip");
+    controller->layers[0].AddState("Blip", "Blip");
+    AnimatorInstance a(controller);
+    Listen(a);
+    a.Play("Blip");
+    for (int frame = 1; frame <= 3; ++frame) {
+        a.Update(1.0f / 60.0f);
+        EXPECT_GE(Count("Blip"), 1u);
+        EXPECT_LE(Count("Blip"), 16u * static_cast<size_t>(frame));
+    }
+}
+
 TEST_F(AnimEvents, EventsOfAFadingOutStateStillFire) {
     AnimatorInstance a(controller);
     Listen(a);
