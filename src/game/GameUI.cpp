@@ -558,7 +558,7 @@ void GameUI::Build() {
     if (auto* p = panel("UINotEnoughCurrency")) p->SetActive(false);
     ShowLoadingScreen(true);
 
-    if (auto* d = panelAs<UIDialogue>("UINotEnoughCoins")) {
+    if (auto* d = panelAs<UIDialogue>("UINotEnoughCoins"); d && d->dialogue) {
         notEnoughCoinsAdValueText = &Text(*d->dialogue, "adValueText", "", 30, {300, 60});
         notEnoughCoinsAdValueText->color = kGold;
     }
