@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace engine {
@@ -63,8 +64,10 @@ HttpResponse Perform(const HttpOptions& options, std::string_view url, const std
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, options.caFile.c_str());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeout.count()));
+    // libcurl reads 0 as "no limit": a zero or negative setting expires at once instead.
+    auto limit = [](std::chrono::milliseconds t) { return std::max(1L, static_cast<long>(t.count())); };
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limit(options.connectTimeout));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limit(options.totalTimeout));
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnData);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);

@@ -157,6 +157,10 @@ TEST_F(HttpClientTest, FailuresGiveAnErrorTextAndNoStatus) {
     EXPECT_EQ(slow.status, 0);
     EXPECT_FALSE(slow.error.empty());
 
+    HttpOptions zero;  // a zero time-out expires at once, it never means "no limit"
+    zero.totalTimeout = 0ms;
+    EXPECT_FALSE(HttpClient(zero).Get(srv.Url() + "slow").Completed());
+
     const std::string deadUrl = srv.Url();
     srv.Stop();
     auto dead = HttpClient().Get(deadUrl);
