@@ -1,5 +1,7 @@
 #include "engine/core/Time.h"
 
+#include <algorithm>
+
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -30,7 +32,9 @@ float Time::timeScale() {
     return static_cast<float>(S().timeScale);
 }
 void Time::setTimeScale(float scale) {
-    S().timeScale = scale < 0 ? 0 : scale;
+    // NaN or an unbounded scale would make game time NaN or ask for endless
+    // physics steps in one frame: 0 to 100, as engines commonly bound it.
+    S().timeScale = !(scale > 0) ? 0 : std::min(scale, 100.0f);
 }
 float Time::fixedDeltaTime() {
     return static_cast<float>(S().fixedDeltaTime);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/Scene.h"
 
 using namespace engine;
@@ -54,4 +57,18 @@ TEST(Clocks, LongStallIsCapped) {
     scene.Frame(5.0);
     EXPECT_NEAR(Time::deltaTime(), 1.0f / 3.0f, 1e-6f);
     EXPECT_NEAR(Time::unscaledDeltaTime(), 5.0f, 1e-6f);
+}
+
+TEST(Clocks, TimeScaleOutsideZeroToHundredIsBounded) {
+    Scene scene;
+    auto* c = scene.CreateObject("o")->AddComponent<StepCounter>();
+    Time::setTimeScale(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Time::setTimeScale(-2);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Time::setTimeScale(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(Time::timeScale(), 100.0f);
+    scene.Frame(1.0 / 60.0);  // an endless loop of physics steps before
+    EXPECT_TRUE(std::isfinite(Time::time()));
+    EXPECT_EQ(c->steps, 100);
 }
