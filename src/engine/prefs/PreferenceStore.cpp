@@ -276,8 +276,10 @@ PreferenceStore::OpenResult PreferenceStore::LoadRows(std::string& reason) {
         } else if (type == static_cast<int>(PrefType::String) && storage == SQLITE_TEXT) {
             loaded.emplace(std::move(key), text(2));
         } else {
-            reason = "bad value for key '" + key + "'";
-            return OpenResult::Unusable;
+            // One hand-edited row costs that key, not the whole profile: it
+            // reads as absent and the next save of the key replaces it.
+            Log::Write("Preferences: ignoring the stored value of '" + key + "' in " + path_ +
+                       ": it does not match its type");
         }
     }
     if (rc != SQLITE_DONE) {

@@ -81,11 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     MakeStore(p, 3);
                                     Exec(p, "PRAGMA user_version=2;");
                                 }},
-                    BadFileCase{"BadValueRow",
-                                [](const std::string& p) {
-                                    MakeStore(p, 3);
-                                    Exec(p, "INSERT INTO prefs(key, type, value) VALUES('x', 7, 1);");
-                                }},
                     BadFileCase{"DamagedPage",
                                 [](const std::string& p) {
                                     MakeStore(p, 300);
@@ -98,6 +93,26 @@ INSTANTIATE_TEST_SUITE_P(
                                     WriteBytes(p, bytes);
                                 }}),
     [](const testing::TestParamInfo<BadFileCase>& info) { return info.param.name; });
+
+TEST(PreferenceStore, ARowThatDoesNotMatchItsTypeCostsOnlyThatKey) {
+    TempDir dir;
+    std::string path = dir.File("prefs.db");
+    MakeStore(path, 3);
+    Exec(path,
+         "INSERT INTO prefs(key, type, value) VALUES('x', 7, 1);"
+         "INSERT INTO prefs(key, type, value) VALUES('coins', 0, 'many');");
+    LogCapture log;
+    PreferenceStore store(path);
+    EXPECT_EQ(store.MovedAsidePath(), "");
+    EXPECT_FALSE(store.HasKey("x"));
+    EXPECT_EQ(store.GetInt("coins", -1), -1);
+    EXPECT_EQ(store.Size(), 3u);  // the well-formed rows are all there
+    EXPECT_TRUE(log.Contains("ignoring the stored value of 'coins'"));
+    store.SetInt("coins", 5);
+    EXPECT_TRUE(store.Save());
+    PreferenceStore reopened(path);
+    EXPECT_EQ(reopened.GetInt("coins"), 5);
+}
 
 TEST(PreferenceStore, RepeatedCorruptionInOneSecondKeepsEveryCopy) {
     TempDir dir;
