@@ -359,3 +359,17 @@ TEST(JsonValueTest, Equality) {
 
 }  // namespace
 }  // namespace Vantor::Core
+
+TEST(JsonValueMove, AMovedFromContainerReadsAsNull) {
+    using Vantor::Core::JsonArray;
+    using Vantor::Core::JsonValue;
+    JsonValue a(JsonArray{JsonValue(1), JsonValue(2)});
+    JsonValue b(std::move(a));
+    EXPECT_TRUE(a.IsNull());  // NOLINT(bugprone-use-after-move): the point of the test
+    EXPECT_EQ(Vantor::Core::Json::Serialize(a), "null");
+    EXPECT_EQ(Vantor::Core::Json::Serialize(b), "[1,2]");
+    JsonValue c;
+    c = std::move(b);
+    EXPECT_TRUE(b.IsNull());  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(c, JsonValue(JsonArray{JsonValue(1), JsonValue(2)}));
+}
