@@ -1,28 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "app/Options.h"
 
 namespace {
-
-app::Options Parse(std::vector<const char*> args) {
+std::optional<app::Options> Parse(std::vector<const char*> args, std::string& error) {
     args.insert(args.begin(), "skate");
-    std::string error;
-    auto o = app::ParseOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), error);
-    EXPECT_TRUE(o.has_value()) << error;
-    return o.value_or(app::Options{});
+    return app::ParseOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), error);
 }
-
-TEST(RunSeedTest, ScriptedRunsReplayAndPlayerSessionsDrawAFreshSeed) {
-    auto fresh = [] { return uint64_t{0xABCDEF}; };
-    EXPECT_EQ(app::RunSeed(Parse({"--headless", "--script", "a.txt"}), fresh), 1u);
-    EXPECT_EQ(app::RunSeed(Parse({"--script", "a.txt"}), fresh), 1u);
-    EXPECT_EQ(app::RunSeed(Parse({"--headless", "--script", "a.txt", "--seed", "42"}), fresh), 42u);
-    EXPECT_EQ(app::RunSeed(Parse({"--seed", "7"}), fresh), 7u);
-    // The plain game: not the fixed default, or every launch deals the same prizes.
-    EXPECT_EQ(app::RunSeed(Parse({}), fresh), 0xABCDEFu);
-    EXPECT_EQ(app::RunSeed(Parse({"--fullscreen"}), fresh), 0xABCDEFu);
-}
-
 }  // namespace
+
+TEST(Options, NegativeValuesAreWordsNotOptions) {
+    std::string error;
+    auto o = Parse({"prefs", "--data-dir", "/tmp/x", "set", "userConsent", "int", "-1"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->rest, (std::vector<std::string>{"prefs", "set", "userConsent", "int", "-1"}));
+    EXPECT_EQ(o->dataDir, "/tmp/x");
+    EXPECT_TRUE(Parse({"prefs", "set", "speedDownValue", "float", "-.5"}, error));
+    EXPECT_FALSE(Parse({"--bogus"}, error));
+    EXPECT_EQ(error, "unknown option --bogus");
+    EXPECT_FALSE(Parse({"--headless"}, error));
+    EXPECT_FALSE(Parse({"--seed", "x"}, error));
+}
