@@ -1,6 +1,8 @@
 #include "app/RunCommands.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <map>
 #include <set>
 #include <string>
@@ -36,6 +38,12 @@ using Vantor::Core::JsonValue;
 
 namespace app {
 namespace {
+// Wallet sums stop at the int range: a hand-edited profile may hold INT_MAX.
+int AddSaturated(int a, int b) {
+    int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
+}
+
 
 // The headless player: whenever the skater stands waiting in a run it taps a
 // free spot of the screen; riding, the run's Autopilot plays the tricks; after
@@ -223,14 +231,14 @@ void WireRunEnd(Board& board, GameState& game) {
     end.countGamePlayed = [ref] {
         if (!ref) return;
         // The fourth game makes the first daily challenges due.
-        if (++ref->gamesPlayed == 4) ref->challengesTime = engine::WallClock::UtcNow();
+        if (ref->gamesPlayed < INT_MAX && ++ref->gamesPlayed == 4) ref->challengesTime = engine::WallClock::UtcNow();
     };
     end.countInterstitialGame = [ref] {
         if (ref) ++ref->gamesSinceLastInterstitital;
     };
     end.addCoins = [ref](int coins) {
         if (!ref) return;
-        ref->coinsCount += coins;
+        ref->coinsCount = AddSaturated(ref->coinsCount, coins);
         ref->SaveBase();  // the currency bar reads the wallet when it is shown
     };
     end.currencyFlow = [](const std::string& movement, const std::string& currency, int amount,
@@ -267,7 +275,7 @@ void WirePickups(Board& board, GameState& game) {
     };
     h.addCoins = [ref](int n) {
         if (!ref) return;
-        ref->coinsCount += n;
+        ref->coinsCount = AddSaturated(ref->coinsCount, n);
         ref->SaveBase();  // the currency bar reads the wallet when it is shown
     };
     h.addChallengeValue = [ref](int id, int amount) {
