@@ -16,7 +16,8 @@ const char* Usage() {
            "        [--screenshot FILE --at-frame N] [--frames N] [--fixed-dt SECONDS]\n"
            "        [--size WxH] [--no-vsync] [--frame-stats]\n"
            "  skate --headless --script FILE [--data-dir DIR] [--seed N] [--config FILE]\n"
-           "  skate --script FILE [window options]   (the script played in the window; adds screenshot FILE)\n"
+           "  skate --script FILE [window options]   (the script played in the window; adds screenshot "
+           "FILE)\n"
            "  skate prefs [--data-dir DIR] get KEY | set KEY int|float|string VALUE | delete KEY | dump\n";
 }
 
@@ -65,7 +66,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--frames") {
             if (!(v = value(i, "--frames")) || !number(v, "--frames", o.maxFrames)) return std::nullopt;
         } else if (a == "--fixed-dt") {
-            if (!(v = value(i, "--fixed-dt")) || !number(v, "--fixed-dt", o.fixedFrameTime)) return std::nullopt;
+            if (!(v = value(i, "--fixed-dt")) || !number(v, "--fixed-dt", o.fixedFrameTime))
+                return std::nullopt;
         } else if (a == "--no-vsync") {
             o.vsync = false;
         } else if (a == "--frame-stats") {
@@ -79,7 +81,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--help" || a == "-h") {
             error = "";
             return std::nullopt;
-        } else if (a.size() > 1 && a[0] == '-' && !std::isdigit(static_cast<unsigned char>(a[1])) && a[1] != '.') {
+        } else if (a.size() > 1 && a[0] == '-' && !std::isdigit(static_cast<unsigned char>(a[1])) &&
+                   a[1] != '.') {
             error = "unknown option " + a;
             return std::nullopt;
         } else {

@@ -44,7 +44,6 @@ int AddSaturated(int a, int b) {
     return static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
 }
 
-
 // The headless player: whenever the skater stands waiting in a run it taps a
 // free spot of the screen; riding, the run's Autopilot plays the tricks; after
 // a crash it leaves the end screens for a new run.
@@ -231,7 +230,8 @@ void WireRunEnd(Board& board, GameState& game) {
     end.countGamePlayed = [ref] {
         if (!ref) return;
         // The fourth game makes the first daily challenges due.
-        if (ref->gamesPlayed < INT_MAX && ++ref->gamesPlayed == 4) ref->challengesTime = engine::WallClock::UtcNow();
+        if (ref->gamesPlayed < INT_MAX && ++ref->gamesPlayed == 4)
+            ref->challengesTime = engine::WallClock::UtcNow();
     };
     end.countInterstitialGame = [ref] {
         if (ref) ++ref->gamesSinceLastInterstitital;

@@ -70,7 +70,9 @@ JsonValue::JsonValue(const char* s) {
 
 JsonValue::JsonValue(const JsonValue& other) = default;
 // A moved-from value reads as null: its array or object cell has gone with the move.
-JsonValue::JsonValue(JsonValue&& other) noexcept : v_(std::move(other.v_)) { other.v_ = std::monostate{}; }
+JsonValue::JsonValue(JsonValue&& other) noexcept : v_(std::move(other.v_)) {
+    other.v_ = std::monostate{};
+}
 JsonValue& JsonValue::operator=(const JsonValue& other) = default;
 JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
     if (this != &other) {
