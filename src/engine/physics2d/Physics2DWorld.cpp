@@ -502,6 +502,11 @@ void Physics2DWorld::EndPairsOf(Collider2D* c) {
         }
         if (!enterPending) {
             TriggerEvent e{EventKind::Exit, p.a, p.b};
+            if (draining_ && sendingFirst_ && eventCursor_ < events_.size()) {
+                const TriggerEvent& now = events_[eventCursor_];
+                e.firstOnly =
+                    now.kind == EventKind::Enter && now.a.raw() == p.a.raw() && now.b.raw() == p.b.raw();
+            }
             e.rawA = p.a.get() ? p.a.get() : (p.a.raw() == c ? c : nullptr);
             e.rawB = p.b.get() ? p.b.get() : (p.b.raw() == c ? c : nullptr);
             events_.push_back(std::move(e));
@@ -520,9 +525,12 @@ void Physics2DWorld::DrainEvents() {
         if (e.cancelled) continue;
         Collider2D* a = e.a.get() ? e.a.get() : e.rawA;
         Collider2D* b = e.b.get() ? e.b.get() : e.rawB;
+        sendingFirst_ = true;
         Send(e.kind, a, b);
+        sendingFirst_ = false;
         // The world itself may have gone in that callback (the queue with it).
-        if (eventCursor_ < events_.size() && !events_[eventCursor_].cancelled) Send(e.kind, b, a);
+        if (eventCursor_ < events_.size() && !events_[eventCursor_].cancelled && !e.firstOnly)
+            Send(e.kind, b, a);
     }
     events_.clear();
     eventCursor_ = 0;

@@ -97,6 +97,8 @@ private:
         // delivery (freed at the end of the frame), so it is still named.
         Collider2D* rawA = nullptr;
         Collider2D* rawB = nullptr;
+        // The pair ended while its enter was half told: b never heard it.
+        bool firstOnly = false;
     };
     using PairKey = std::pair<uint64_t, uint64_t>;
 
@@ -140,6 +142,7 @@ private:
     std::vector<TriggerEvent> events_;
     size_t eventCursor_ = 0;
     bool draining_ = false;
+    bool sendingFirst_ = false;  // the event at eventCursor_ is being told to its a
     std::vector<std::pair<Ref<Component>, TriggerListener2D*>> sendScratch_;
 };
 

@@ -102,6 +102,23 @@ TEST_F(TriggerTest, DisabledInactiveOrFrozenCollidersExitAndComeBack) {
     EXPECT_EQ(rec->log.back(), "exit LaneBack");
 }
 
+// Switches off whatever it meets, from inside the enter.
+struct Shutter : Component, TriggerListener2D {
+    void OnTriggerEnter2D(Collider2D* other) override { other->SetEnabled(false); }
+};
+
+TEST_F(TriggerTest, AColliderSwitchedOffInTheFirstEnterGivesNoExitToTheSideThatNeverEntered) {
+    // The skater's sensor is older, so it hears the enter first and closes the zone in it.
+    skater->AddComponent<Shutter>();
+    GameObject* zone = Zone("Back", kLaneBack, {0, 1}, {2, 2});
+    auto* zoneRec = zone->AddComponent<Recorder>();
+    body->setPosition({0, 1});
+    Step(3);
+    EXPECT_EQ(rec->log, (Log{"enter LaneBack", "exit LaneBack"}));
+    EXPECT_TRUE(zoneRec->log.empty()) << zoneRec->log.front();
+    EXPECT_EQ(world().triggerPairCount(), 0u);
+}
+
 // Destroys what it meets, or itself, from inside the callbacks.
 struct Wrecker : Component, TriggerListener2D {
     bool destroyOther = false, destroySelf = false, deferred = false;
