@@ -138,10 +138,10 @@ void Collider3D::JoinWorld() {
     w.Add(this);
 }
 
-void Collider3D::LeaveWorld() {
+void Collider3D::LeaveWorld(bool keepPairs) {
     if (!world_) return;
     Physics3D* w = world_;
-    w->Remove(this);  // drops joints and pair records first
+    w->Remove(this, keepPairs);  // drops joints (and pair records) first
     if (object_ && w->native()) RemoveNative(*w->native());
     world_ = nullptr;
 }

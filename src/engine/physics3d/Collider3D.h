@@ -67,7 +67,9 @@ protected:
     // Leave and rejoin the world so filters and body type changes take effect.
     void Rejoin();
     void JoinWorld();
-    void LeaveWorld();
+    // keepPairs: the collider comes straight back (a body type switch), so the
+    // trigger and contact pairs it is in stand, with no exit and no new enter.
+    void LeaveWorld(bool keepPairs = false);
     // Called by a dying world: forget it without touching it.
     void DetachFromWorld();
 

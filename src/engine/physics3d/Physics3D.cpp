@@ -115,9 +115,10 @@ void Physics3D::Add(Collider3D* c) {
     colliders_.push_back(c);
 }
 
-void Physics3D::Remove(Collider3D* c) {
+void Physics3D::Remove(Collider3D* c, bool keepPairs) {
     DetachJointsOf(c);
     std::erase(colliders_, c);
+    if (keepPairs) return;
     std::erase_if(touching_, [c](auto& kv) { return kv.second.a == c || kv.second.b == c; });
     std::erase_if(overlapping_, [c](auto& kv) { return kv.second.a == c || kv.second.b == c; });
 }

@@ -50,7 +50,7 @@ private:
     friend class Joint3D;
 
     void Add(Collider3D* c);
-    void Remove(Collider3D* c);
+    void Remove(Collider3D* c, bool keepPairs = false);
     void AddJoint(Joint3D* j);
     void RemoveJoint(Joint3D* j);
     // Drops constraints that hang on c before it leaves the world.

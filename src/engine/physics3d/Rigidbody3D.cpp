@@ -102,7 +102,7 @@ void Rigidbody3D::SetKinematic(bool kinematic) {
     desc_.kinematic = kinematic;
     if (!body()) return;
     Physics3D* w = world_;
-    if (w) LeaveWorld();
+    if (w) LeaveWorld(true);
     ApplyBodyType(body());
     if (w) JoinWorld();
 }
@@ -113,7 +113,7 @@ void Rigidbody3D::SetUseGravity(bool use) {
     if (!body()) return;
     Vector3 v = velocity(), w = angularVelocity();
     Physics3D* world = world_;
-    if (world) LeaveWorld();
+    if (world) LeaveWorld(true);
     ApplyBodyType(body());
     if (world) JoinWorld();
     SetVelocity(v);

@@ -176,6 +176,24 @@ TEST_F(World, TriggerReportsEnterAndExitOnceForMaskedLayersOnly) {
     EXPECT_EQ(log->exits.size(), 1u);
 }
 
+TEST_F(World, ABodySwitchingTypeInsideAVolumeNeitherLeavesNorEntersAgain) {
+    GameObject* coin = Object("coin", {0, 0, 0});
+    coin->AddComponent<TriggerVolume3D>(Shape3D::Box({2, 2, 2}), Layers::Bit(kPlayerLayer));
+    auto* log = coin->AddComponent<TriggerLog>();
+    Rigidbody3D* limb = Body("limb", {0, 0, 0}, Shape3D::Sphere(0.2f), 1, true, nullptr, kPlayerLayer);
+    Frames(3);
+    limb->SetKinematic(false);  // the crash releases the ragdoll inside the coin
+    limb->SetUseGravity(false);
+    Frames(3);
+    limb->SetKinematic(true);
+    Frames(3);
+    EXPECT_EQ(log->enters, std::vector<int>{kPlayerLayer});
+    EXPECT_TRUE(log->exits.empty());
+    limb->transform().setPosition({5, 0, 0});
+    Frames(2);
+    EXPECT_EQ(log->exits, std::vector<int>{kPlayerLayer});
+}
+
 TEST_F(World, ImpactImpulseGrowsWithDropHeight) {
     Ground();
     const float mass = 2;
