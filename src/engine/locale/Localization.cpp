@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "core/Json.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 
@@ -109,10 +110,7 @@ bool LocalParams::Remove(std::string_view name) {
 
 int Localization::LoadFolder(std::string folder) {
     namespace fs = std::filesystem;
-    if (folder.empty()) {
-        const char* root = std::getenv("SKATE_ASSETS");
-        folder = std::string(root && *root ? root : "assets") + "/Localization";
-    }
+    if (folder.empty()) folder = Assets::Root() + "/Localization";
     std::error_code ec;
     std::vector<fs::path> files;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
