@@ -4,12 +4,7 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
-function(skate)
-  execute_process(COMMAND ${SKATE} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "skate ${ARGN} exited with ${rc}\n${out}\n${err}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/SkateCommand.cmake)
 
 # launch(script [key type value]...): the prefs first, then the script.
 function(launch script)
