@@ -45,14 +45,22 @@ const std::string& Assets::Root() {
     return r;
 }
 
-std::optional<std::string> Assets::Resolve(std::string_view resourcePath) {
-    if (resourcePath.empty() || resourcePath.front() == '/') return std::nullopt;
-    fs::path rel(std::string{resourcePath});
-    for (const auto& part : rel) {
-        const std::string p = part.string();
-        if (p.empty() || p == ".." || p == ".") return std::nullopt;
+bool Assets::IsSafeRelativePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string_view::npos) end = path.size();
+        std::string_view part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
     }
-    return (fs::path(Root()) / rel).string();
+    return true;
+}
+
+std::optional<std::string> Assets::Resolve(std::string_view resourcePath) {
+    if (!IsSafeRelativePath(resourcePath)) return std::nullopt;
+    return (fs::path(Root()) / std::string(resourcePath)).string();
 }
 
 bool Assets::Exists(std::string_view resourcePath) {

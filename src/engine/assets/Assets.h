@@ -19,6 +19,8 @@ public:
     // Full file path of a resource path, or nothing when the path would leave
     // the assets folder (absolute, "..", empty parts) - content names are data.
     static std::optional<std::string> Resolve(std::string_view resourcePath);
+    // Relative, "/"-separated, with no empty, "." or ".." part and no backslash.
+    static bool IsSafeRelativePath(std::string_view path);
     static bool Exists(std::string_view resourcePath);
     static std::optional<std::string> ReadText(std::string_view resourcePath);
     // Parsed JSON; logs a line naming the file when it is missing or malformed.

@@ -26,15 +26,7 @@ void ClipLibrary::SetAssetsRoot(std::string root) {
 
 std::string ClipLibrary::PathFor(std::string_view name) const {
     std::string key = Key(name);
-    if (key.empty() || key.front() == '/' || key.find('\\') != std::string::npos) return {};
-    size_t start = 0;
-    while (start <= key.size()) {
-        size_t end = key.find('/', start);
-        if (end == std::string::npos) end = key.size();
-        std::string_view part(key.data() + start, end - start);
-        if (part.empty() || part == "." || part == "..") return {};
-        start = end + 1;
-    }
+    if (!Assets::IsSafeRelativePath(key)) return {};
     return root_ + "/" + key + ".wav";
 }
 
