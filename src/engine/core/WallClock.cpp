@@ -84,19 +84,29 @@ DateTime WallClock::UtcNow() {
 }
 
 int64_t WallClock::LocalOffsetSeconds() {
+    return LocalOffsetSecondsAt(UtcNow());
+}
+
+int64_t WallClock::LocalOffsetSecondsAt(DateTime utc) {
     {
         auto& s = State();
         std::lock_guard lock(s.mutex);
         if (s.fixedOffset) return s.offset;
     }
-    std::time_t t = std::time(nullptr);
+    // The zone's offset at that instant, not at the system's now: a pinned or
+    // advanced clock may sit on the other side of a daylight-saving change.
+    const int64_t unixTicks = utc.ticks - DateTime::kUnixEpochTicks;
+    const int64_t seconds = unixTicks >= 0 ? unixTicks / DateTime::kTicksPerSecond
+                                           : -((-unixTicks + DateTime::kTicksPerSecond - 1) / DateTime::kTicksPerSecond);
+    std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
-    localtime_r(&t, &local);
+    if (!localtime_r(&t, &local)) return 0;
     return local.tm_gmtoff;
 }
 
 DateTime WallClock::LocalNow() {
-    return UtcNow().AddSeconds(static_cast<double>(LocalOffsetSeconds()));
+    const DateTime utc = UtcNow();
+    return utc.AddSeconds(static_cast<double>(LocalOffsetSecondsAt(utc)));
 }
 
 void WallClock::SetUtcSource(Source source) {

@@ -42,7 +42,8 @@ public:
 
     static DateTime UtcNow();
     static DateTime LocalNow();  // UtcNow shifted by the local offset
-    static int64_t LocalOffsetSeconds();
+    static int64_t LocalOffsetSeconds();  // the zone's offset at UtcNow()
+    static int64_t LocalOffsetSecondsAt(DateTime utc);
 
     // Tests and the headless driver: replace the UTC source (null restores the
     // system clock), fix the local offset, or move both clocks forward.

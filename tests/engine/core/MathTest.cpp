@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <set>
+#include <string>
 
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
@@ -101,4 +104,31 @@ TEST(WallClock, TicksCivilDatesAndTheSeam) {
         EXPECT_DOUBLE_EQ(WallClock::UtcNow().SecondsSince(t), 90.0);
     }
     EXPECT_GT(WallClock::UtcNow(), t);  // the system clock again
+}
+
+// The local offset belongs to the clock's own time: a pinned or advanced clock
+// on the other side of a daylight-saving change gets that side's offset.
+TEST(WallClock, LocalOffsetFollowsTheInjectedClockAcrossDaylightSaving) {
+    const char* was = std::getenv("TZ");
+    const std::string previous = was ? was : "";
+    ::setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+    ::tzset();
+    DateTime now = DateTime::FromCivil(2026, 7, 1, 12);
+    WallClock::SetUtcSource([&now] { return now; });
+    WallClock::ResetAdvance();
+    EXPECT_EQ(WallClock::LocalOffsetSeconds(), -4 * 3600);
+    EXPECT_EQ(WallClock::LocalNow().Civil().hour, 8);
+    now = DateTime::FromCivil(2026, 1, 15, 12);
+    EXPECT_EQ(WallClock::LocalOffsetSeconds(), -5 * 3600);
+    EXPECT_EQ(WallClock::LocalNow().Civil().hour, 7);
+    // 2026-03-08 07:00 UTC is 02:00 EST, the moment clocks go forward.
+    now = DateTime::FromCivil(2026, 3, 8, 6, 59);
+    EXPECT_EQ(WallClock::LocalOffsetSeconds(), -5 * 3600);
+    WallClock::Advance(120);
+    EXPECT_EQ(WallClock::LocalOffsetSeconds(), -4 * 3600);
+    EXPECT_EQ(WallClock::LocalNow().Civil().hour, 3);
+    WallClock::ResetAdvance();
+    WallClock::SetUtcSource(nullptr);
+    if (was) ::setenv("TZ", previous.c_str(), 1); else ::unsetenv("TZ");
+    ::tzset();
 }
