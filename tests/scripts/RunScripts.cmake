@@ -23,6 +23,10 @@ skate(prefs --data-dir ${WORK} set lo0id int 4242)
 skate(prefs --data-dir ${WORK} set userConsent int 9)
 launch(hostile_profile.skate)
 
+# The shipped configuration, as a player's launch reads it.
+file(MAKE_DIRECTORY ${WORK}/shipped)
+skate(--headless --script ${SCRIPTS}/shipped_config.skate --data-dir ${WORK}/shipped)
+
 # The consent dialog on a folder of its own.
 set(WORK ${WORK}/consent)
 file(MAKE_DIRECTORY ${WORK})
