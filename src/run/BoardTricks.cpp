@@ -292,7 +292,9 @@ void Board::JudgeLanding() {
         landingAngleDiff = DeltaAngle(target, angleY);  // signed: angleY less the stance
         landingTime = Time::time();
         landingAngleDirection = landingAngleDiff < -T / 2 ? -1 : (landingAngleDiff > T / 2 ? 1 : 0);
-        if (BodyPosition().x > 0) landingAngleDirection = -landingAngleDirection;
+        // Sides are the ramp's, which need not be built at the world's origin.
+        const float rampX = ramp ? ramp->transform().position().x : 0.0f;
+        if (BodyPosition().x > rampX) landingAngleDirection = -landingAngleDirection;
 
         const float error = std::fabs(landingAngleDiff);
         const bool fingerDown = !Tune().ignoreFingerOnLanding && engine::Input::GetMouseButton(0);

@@ -71,14 +71,21 @@ struct Rig {
     Board* board = nullptr;
     TuningParameters tuning;
 
-    explicit Rig(int lanes = 3, bool profileB = false, const RampDescription* custom = nullptr) {
+    // origin: where the ramp is built (its parent's position).
+    explicit Rig(int lanes = 3, bool profileB = false, const RampDescription* custom = nullptr,
+                 engine::Vector3 origin = {}) {
         engine::Input::Reset();
         scene = std::make_unique<engine::Scene>();
         engine::Input::Attach(*scene);
         engine::Physics2DWorld::Of(*scene).setGravity({0, -9.81f});
         RampBuildOptions options;
         options.meshes = false;
-        ramp = RampBuilder::Build(*scene, custom ? *custom : Description(lanes, profileB), nullptr, options);
+        engine::GameObject* parent = nullptr;
+        if (origin != engine::Vector3()) {
+            parent = scene->CreateObject("RampParent");
+            parent->transform().setPosition(origin);
+        }
+        ramp = RampBuilder::Build(*scene, custom ? *custom : Description(lanes, profileB), parent, options);
         board = Board::CreateRig(*scene);
         board->hooks.tuning = &tuning;
         board->ramp = ramp;

@@ -340,6 +340,26 @@ TEST(TrickLanding, JudgementByAnglesAndWholeTurns) {
     }
 }
 
+// The side of the pipe is measured from the ramp's own origin, wherever it is built.
+TEST(TrickLanding, LandingDirectionFollowsTheSideOfTheRampNotOfTheWorld) {
+    for (float origin : {0.0f, 30.0f, -30.0f}) {
+        Rig rig(3, false, nullptr, {origin, 0, 0});
+        Board& b = *rig.board;
+        rig.DropIn();
+        rig.Frames(30);
+        for (auto [side, expected] : {std::pair{-2.0f, 1}, std::pair{2.0f, -1}}) {
+            b.crashed = false;
+            b.body->setPosition({origin + side, 0.2f});
+            b.angleY = 220;  // 40 degrees off, past half the tolerance but clean
+            b.angleX = 0;
+            b.trickHeldJumpsCount = 0;
+            b.JudgeLanding();
+            EXPECT_FALSE(b.crashed) << origin;
+            EXPECT_EQ(b.landingAngleDirection, expected) << "ramp at " << origin << ", side " << side;
+        }
+    }
+}
+
 TEST(TrickLanding, StretchedTrickStillInItsStartPhaseCrashesWithCrashTwo) {
     engine::AnimAssets::SetRoot(SKATE_SOURCE_DIR "/assets");
     Rig rig(3);
