@@ -38,12 +38,6 @@ using Vantor::Core::JsonValue;
 
 namespace app {
 namespace {
-// Wallet sums stop at the int range: a hand-edited profile may hold INT_MAX.
-int AddSaturated(int a, int b) {
-    int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int>(std::clamp<int64_t>(sum, INT_MIN, INT_MAX));
-}
-
 // The headless player: whenever the skater stands waiting in a run it taps a
 // free spot of the screen; riding, the run's Autopilot plays the tricks; after
 // a crash it leaves the end screens for a new run.
@@ -237,15 +231,13 @@ void WireRunEnd(Board& board, GameState& game) {
         if (ref) ++ref->gamesSinceLastInterstitital;
     };
     end.addCoins = [ref](int coins) {
-        if (!ref) return;
-        ref->coinsCount = AddSaturated(ref->coinsCount, coins);
-        ref->SaveBase();  // the currency bar reads the wallet when it is shown
+        if (ref) ref->wallet.AddCoins(coins);  // reported with the pickups by currencyFlow
     };
-    end.currencyFlow = [](const std::string& movement, const std::string& currency, int amount,
-                          const std::string& context) {
-        // The analytics hooks take it from here once they exist.
-        engine::Log::Write("currency_flow " + movement + " " + currency + " " + std::to_string(amount) + " " +
-                           context);
+    end.currencyFlow = [ref](const std::string& movement, const std::string& currency, int amount,
+                             const std::string& context) {
+        if (!ref) return;
+        ref->wallet.ReportFlow(movement == "source" ? game::Movement::Source : game::Movement::Sink,
+                               currency == "gem" ? game::Currency::Gems : game::Currency::Coins, amount, context);
     };
     end.saveMeAllowed = [ref] {
         return ref && ref->userConsent == 1 && ref->vendingTutorialComplete && ref->saveMeOn;
@@ -274,9 +266,7 @@ void WirePickups(Board& board, GameState& game) {
         if (boardRef) boardRef->pickups += n;
     };
     h.addCoins = [ref](int n) {
-        if (!ref) return;
-        ref->coinsCount = AddSaturated(ref->coinsCount, n);
-        ref->SaveBase();  // the currency bar reads the wallet when it is shown
+        if (ref) ref->wallet.AddCoins(n);  // reported with the run's bonus at its end
     };
     h.addChallengeValue = [ref](int id, int amount) {
         if (ref && ref->data)
@@ -305,7 +295,7 @@ void WirePickups(Board& board, GameState& game) {
         GameState* g = ref.get();
         if (!g) return;
         const content::Character* c = g->data ? g->data->GetCharacter(g->data->selectedCharacterId) : nullptr;
-        float delay = c ? PickupDelay(*c, g->performanceBoostTimer > 0 ? 1 : 0) : 3.0f;
+        float delay = c ? PickupDelay(*c, g->wallet.boosted() ? 1 : 0) : 3.0f;
         PickupSpawner::SpawnCoin(b, delay, g->pickups);
     };
     auto previous = board.hooks.onInit;
@@ -351,12 +341,12 @@ void Wire(Board& board, GameState& game) {
         const GameState* g = ref.get();
         const content::Character* c =
             g && g->data ? g->data->GetCharacter(g->data->selectedCharacterId) : nullptr;
-        return c ? ScoreMultiplier(*c, g->performanceBoostTimer > 0 ? 1 : 0) : 1.0f;
+        return c ? ScoreMultiplier(*c, g->wallet.boosted() ? 1 : 0) : 1.0f;
     };
     board.hooks.landingSpeedChange = [ref] {
         const GameState* g = ref.get();
         const content::Board* b = g && g->data ? g->data->GetBoard(g->data->selectedBoardId) : nullptr;
-        return b ? LandingSpeedChange(*b, g->data->selectedLocationId, g->performanceBoostTimer > 0 ? 1 : 0)
+        return b ? LandingSpeedChange(*b, g->data->selectedLocationId, g->wallet.boosted() ? 1 : 0)
                  : 1.0f;
     };
     WireRunEnd(board, game);

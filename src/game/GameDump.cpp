@@ -44,14 +44,14 @@ JsonValue DumpProfile(const GameState& gs) {
     o.Set("freeSpin", Time(gs.freeSpinTime));
     o.Set("challengesTime", Time(gs.challengesTime));
     o.Set("pinataTime", Time(gs.pinataTime));
-    o.Set("packTime", Time(gs.packTime));
-    o.Set("packEnabled", JsonValue(gs.packEnabled));
-    o.Set("packPurchased", JsonValue(gs.packPurchased));
+    o.Set("packTime", Time(gs.wallet.packTime()));
+    o.Set("packEnabled", JsonValue(gs.wallet.packEnabled()));
+    o.Set("packPurchased", JsonValue(gs.wallet.packPurchased()));
     o.Set("challengesClaimed", JsonValue(gs.challengesClaimed));
     o.Set("pinataCount", JsonValue(gs.pinataCount));
-    o.Set("coinsCount", JsonValue(gs.coinsCount));
-    o.Set("goldCount", JsonValue(gs.goldCount));
-    o.Set("spinCount", JsonValue(gs.spinCount));
+    o.Set("coinsCount", JsonValue(gs.wallet.coinsCount()));
+    o.Set("goldCount", JsonValue(gs.wallet.goldCount()));
+    o.Set("spinCount", JsonValue(gs.wallet.spinCount()));
     o.Set("prizesWonCount", JsonValue(gs.prizesWonCount));
     o.Set("repeatableCounter", JsonValue(gs.repeatableCounter));
     o.Set("prizesOrder", JsonValue(gs.prizesOrder));
@@ -79,7 +79,7 @@ JsonValue DumpProfile(const GameState& gs) {
     o.Set("trickCombineTutorialComplete", JsonValue(gs.trickCombineTutorialComplete));
     o.Set("vendingTutorialComplete", JsonValue(gs.vendingTutorialComplete));
     o.Set("upgradeTutorialComplete", JsonValue(gs.upgradeTutorialComplete));
-    o.Set("iapsCount", JsonValue(gs.iapsCount));
+    o.Set("iapsCount", JsonValue(gs.wallet.iapsCount()));
     o.Set("baseLoaded", JsonValue(gs.baseLoaded));
     if (const auto* d = gs.data.get()) {
         o.Set("selectedCharacterId", JsonValue(d->selectedCharacterId));
@@ -98,9 +98,20 @@ JsonValue DumpProfile(const GameState& gs) {
 
 JsonValue DumpWallet(const GameState& gs) {
     JsonObject o;
-    o.Set("coins", JsonValue(gs.coinsCount));
-    o.Set("gems", JsonValue(gs.goldCount));
-    o.Set("spins", JsonValue(gs.spinCount));
+    const game::Wallet& w = gs.wallet;
+    o.Set("coins", JsonValue(w.coinsCount()));
+    o.Set("gems", JsonValue(w.goldCount()));
+    o.Set("spins", JsonValue(w.spinCount()));
+    o.Set("spinCost", JsonValue(gs.GetSpinCost()));
+    o.Set("currentAdValue", JsonValue(w.currentAdValue()));
+    o.Set("previousAdValue", JsonValue(w.previousAdValue()));
+    o.Set("currentAdType", JsonValue(w.currentAdType()));
+    o.Set("boostTimeLeft", Number(w.performanceBoostTimer()));
+    o.Set("packEnabled", JsonValue(w.packEnabled()));
+    o.Set("packPurchased", JsonValue(w.packPurchased()));
+    o.Set("packTime", Time(w.packTime()));
+    o.Set("num", JsonValue(w.num));
+    o.Set("num2", JsonValue(w.num2));
     return JsonValue(std::move(o));
 }
 

@@ -20,7 +20,9 @@ namespace {
 GameState* instance = nullptr;
 }
 
-GameState::GameState(GameSettings s) : settings(std::move(s)) {}
+GameState::GameState(GameSettings s) : settings(std::move(s)) {
+    wallet.save = [this] { SaveBase(); };
+}
 
 GameState::~GameState() {
     if (instance == this) instance = nullptr;
@@ -58,8 +60,8 @@ void GameState::Awake() {
 
 void GameState::Start() {
     pickups.Create(scene(), std::string(prefabsPath) + "Pickup");
-    if (hooks.generateNewAdValue) hooks.generateNewAdValue();
-    performanceBoostTimer = 0;
+    GenerateNewAdValue();
+    wallet.SetBoostTimer(0);
     lastInterstitialTime = engine::WallClock::UtcNow();
     gamesSinceLastInterstitital = 0;
     engine::Screen::SetSleepTimeout(-1);
@@ -86,7 +88,7 @@ void GameState::ReapplyUnlocks() {
     for (auto& l : data->locations) reapply(l.unlocked, 0);
     for (auto& c : data->characters) reapply(c.unlocked, 1);
     for (auto& b : data->boards) reapply(b.unlocked, 2);
-    if (packPurchased) {
+    if (wallet.packPurchased()) {
         if (auto* c = data->GetCharacter(content::Data::kStarterCharacter); c && !c->unlocked) {
             c->unlocked = true;
             any = true;
@@ -106,6 +108,11 @@ void GameState::Reset() {
     ratingShown = false;
     sharingShown = false;
     restoreRunning = false;
+}
+
+void GameState::GenerateNewAdValue() {
+    const auto [low, high] = game::Wallet::AdValueRange(GetSpinCost());
+    wallet.SetNextAdValue(engine::Random::Global().Range(low, high + 1));
 }
 
 bool GameState::IsEUCountry(std::string_view code) {

@@ -20,6 +20,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/net/HttpClient.h"
 #include "game/GameStateEnum.h"
+#include "game/Wallet.h"
 #include "run/PickupSpawner.h"
 #include "run/Tuning.h"
 
@@ -54,7 +55,6 @@ public:
         std::function<void(engine::GameObject* ramp)> placeRamp;  // board, lane and camera on the ramp
         std::function<void()> pauseRun;                           // the run's pause dialog
         std::function<bool()> runPauseOpen;
-        std::function<void()> generateNewAdValue;
         std::function<void(const GameSettings&)> startAttribution;
         // A re-applied unlock: refresh the map (0), skater (1) or board (2)
         // screen's items and close the purchase dialog.
@@ -96,20 +96,18 @@ public:
     engine::Ref<engine::GameObject> environment;
     uint32_t playerMask = 0;
 
+    // The balances, paid spins, starter pack and advert values: every change
+    // of them goes through the wallet, which saves and announces it.
+    game::Wallet wallet;
+
     // Saved profile.
-    int coinsCount = 0;
-    int goldCount = 0;
-    int spinCount = 0;
     int prizesWonCount = 0;
     int repeatableCounter = 0;
     int pinataCount = 0;
     std::string prizesOrder;
     int gamesPlayed = 0;
     int sessionNumber = 0;
-    int iapsCount = 0;
-    engine::DateTime freeSpinTime, challengesTime, pinataTime, packTime;
-    bool packEnabled = false;
-    bool packPurchased = false;
+    engine::DateTime freeSpinTime, challengesTime, pinataTime;
     bool challengesClaimed = false;
     bool musicOn = true;
     bool soundOn = true;
@@ -145,14 +143,6 @@ public:
     bool waitingForOrrin = false;
     float orrinStartTime = 0;
     float orrinResponseTime = 0;
-    int previousAdValue = 0;
-    int currentAdValue = 0;
-    int currentAdType = 7;  // adType None
-    float performanceBoostTimer = 0;
-    int num = 0;
-    int num2 = 0;
-    int adjustValue = 0;
-    std::string adjustCurrency;
     engine::DateTime lastInterstitialTime;
     int gamesSinceLastInterstitital = 0;
     bool challengesWillArriveShown = false;
@@ -207,6 +197,11 @@ public:
     static bool IsEUCountry(std::string_view code);
     engine::Routine DetectCountryCode();
     bool isGroup(std::string_view group) const { return playerGroup == group; }
+
+    // The coin price of the next prize machine spin.
+    int GetSpinCost() const { return game::Wallet::SpinCost(wallet.spinCount(), isGroup("C")); }
+    // Draws the coins the next coin advert (and the next pinata) will give.
+    void GenerateNewAdValue();
 
     // The continue after a save-me advert: a moment of game time, then the
     // board goes on with the run and the run screen is back.

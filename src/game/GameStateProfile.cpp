@@ -49,14 +49,9 @@ void GameState::LoadBase() {
     freeSpinTime = ReadTimestamp("freeSpin", now);
     challengesTime = ReadTimestamp("challengesTime", now);
     pinataTime = ReadTimestamp("pinataTime", now);
-    packTime = ReadTimestamp("packTime", now.AddSeconds(48 * 3600));
-    packEnabled = GetBool("packEnabled", false);
-    packPurchased = GetBool("packPurchased", false);
     challengesClaimed = GetBool("challengesClaimed", false);
     pinataCount = Prefs::GetInt("pinataCount", 0);
-    coinsCount = Prefs::GetInt("coinsCount", 0);
-    goldCount = Prefs::GetInt("goldCount", 0);
-    spinCount = Prefs::GetInt("spinCount", 0);
+    wallet.Load(now);
     prizesWonCount = Prefs::GetInt("prizesWonCount", 0);
     repeatableCounter = Prefs::GetInt("repeatableCounter", 0);
     prizesOrder = Prefs::GetString("prizesOrder");
@@ -126,7 +121,6 @@ void GameState::LoadBase() {
     vendingTutorialComplete = GetBool("vendingTutorialComplete", false);
     upgradeTutorialComplete = GetBool("upgradeTutorialComplete", false);
 
-    iapsCount = Prefs::GetInt("iapsCount", 0);
     LoadTuning();  // ragdollAnimations comes back false
     baseLoaded = true;
 }
@@ -137,14 +131,9 @@ void GameState::SaveBase() {
     WriteTimestamp("freeSpin", freeSpinTime);
     WriteTimestamp("challengesTime", challengesTime);
     WriteTimestamp("pinataTime", pinataTime);
-    WriteTimestamp("packTime", packTime);
-    SetBool("packEnabled", packEnabled);
-    SetBool("packPurchased", packPurchased);
     SetBool("challengesClaimed", challengesClaimed);
     Prefs::SetInt("pinataCount", pinataCount);
-    Prefs::SetInt("coinsCount", coinsCount);
-    Prefs::SetInt("goldCount", goldCount);
-    Prefs::SetInt("spinCount", spinCount);
+    wallet.Store();
     Prefs::SetInt("prizesWonCount", prizesWonCount);
     Prefs::SetInt("repeatableCounter", repeatableCounter);
     Prefs::SetString("prizesOrder", prizesOrder);
@@ -173,7 +162,6 @@ void GameState::SaveBase() {
     SetBool("trickCombineTutorialComplete", trickCombineTutorialComplete);
     SetBool("vendingTutorialComplete", vendingTutorialComplete);
     SetBool("upgradeTutorialComplete", upgradeTutorialComplete);
-    Prefs::SetInt("iapsCount", iapsCount);
     Prefs::SetString("applicationVersion", engine::Application::version());
     SaveTuning();
     Prefs::Save();  // the one write to storage: every key above in one transaction

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/EventDispatcher.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
@@ -227,26 +228,21 @@ public:
         };
         coinsText = &add("coinsText", "Coins", -220);
         cashText = &add("cashText", "Gems", -16);
+        // The wallet announces every change; the bar writes only then.
+        Vantor::Core::GlobalEventDispatcher::GlobalInstance().AddSubscriber(
+            this, [this](const std::string&, const Vantor::Core::EventArgs&) { Refresh(); },
+            std::string(game::Wallet::kChangedEvent));
     }
+    ~UICurrency() override { Vantor::Core::GlobalEventDispatcher::GlobalInstance().RemoveSubscriber(this); }
     engine::Label* coinsText = nullptr;
     engine::Label* cashText = nullptr;
     void Show() override { Refresh(); }
     void Refresh() {
         auto* gs = GameState::Instance();
         if (!gs) return;
-        cashText->SetText(std::to_string(gs->goldCount));
-        coinsText->SetText(std::to_string(gs->coinsCount));
-        shownGems_ = gs->goldCount;
-        shownCoins_ = gs->coinsCount;
+        cashText->SetText(std::to_string(gs->wallet.goldCount()));
+        coinsText->SetText(std::to_string(gs->wallet.coinsCount()));
     }
-    // Each frame: only a changed wallet is written again.
-    void Tick(float) override {
-        auto* gs = GameState::Instance();
-        if (gs && (gs->goldCount != shownGems_ || gs->coinsCount != shownCoins_)) Refresh();
-    }
-
-private:
-    int shownGems_ = -1, shownCoins_ = -1;
 };
 
 // The bottom deck of menu buttons.
@@ -354,7 +350,7 @@ public:
     engine::Label* boostTimerText = nullptr;
     void Tick(float dt) override {
         auto* gs = GameState::Instance();
-        float r = gs ? gs->performanceBoostTimer : 0;
+        float r = gs ? gs->wallet.performanceBoostTimer() : 0;
         if (r > 0) {
             text->SetTerm("Performance boosted +1 to ALL stats for the next");
             boostTimerText->SetActive(true);
@@ -759,7 +755,7 @@ std::vector<UIDialogue*> GameUI::OpenDialogues() const {
 void GameUI::ShowNotEnoughCoinsDialogue() {
     auto* gs = GameState::Instance();
     if (notEnoughCoinsAdValueText)
-        notEnoughCoinsAdValueText->SetText("+" + std::to_string(gs ? gs->currentAdValue : 0));
+        notEnoughCoinsAdValueText->SetText("+" + std::to_string(gs ? gs->wallet.currentAdValue() : 0));
     OpenDialogue("UINotEnoughCoins");
 }
 void GameUI::ShowNotEnoughGemsDialogue() {

@@ -109,7 +109,7 @@ void UISaveMe::SaveMeGems() {
     auto* gs = GameState::Instance();
     int price = hooks.saveMeCount ? hooks.saveMeCount() : 0;
     if (!gs) return;
-    if (gs->goldCount < price) {
+    if (!gs->wallet.CanAfford(0, price)) {
         done_ = true;
         if (GameUI* ui = Manager()) ui->ShowNotEnoughGemsDialogue();
         Close();
@@ -118,11 +118,8 @@ void UISaveMe::SaveMeGems() {
         return;
     }
     done_ = true;
-    gs->goldCount -= price;
     engine::Log::Write("virtual_currency_purchase gems " + std::to_string(price) + " save_me_gems save_me");
-    engine::Log::Write("currency_flow spent gems " + std::to_string(price) + " save_me");
-    gs->SaveBase();
-    if (GameUI* ui = Manager()) ui->RefreshCurrencies();
+    gs->wallet.SpendGems(price, "save_me");
     if (hooks.continueRun) hooks.continueRun();
     if (GameUI* ui = Manager()) ui->ChangeState(gameState::Game);
 }

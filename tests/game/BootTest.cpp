@@ -42,10 +42,10 @@ TEST_F(GameBoot, FirstLaunchHoldsTheLoadingScreenThenShowsTheMainMenuWithTheDefa
     EXPECT_EQ(engine::Physics2D::gravity().y, -9.81f);
     EXPECT_EQ(gs.userId.size(), 33u);
     EXPECT_TRUE(gs.prizesOrder == "123" || gs.prizesOrder == "132") << gs.prizesOrder;
-    EXPECT_EQ(gs.coinsCount, 0);
-    EXPECT_EQ(gs.goldCount, 0);
+    EXPECT_EQ(gs.wallet.coinsCount(), 0);
+    EXPECT_EQ(gs.wallet.goldCount(), 0);
     EXPECT_EQ(gs.freeSpinTime, kNow);
-    EXPECT_EQ(gs.packTime, kNow.AddSeconds(48 * 3600));
+    EXPECT_EQ(gs.wallet.packTime(), kNow.AddSeconds(48 * 3600));
     EXPECT_TRUE(gs.musicOn);
     EXPECT_FALSE(gs.ragdollAnimations);
     EXPECT_FLOAT_EQ(gs.boardRotationSpeed, 0.55f);
@@ -88,9 +88,9 @@ TEST_F(GameBoot, SecondLaunchReadsBackWhatTheFirstSaved) {
         ASSERT_TRUE(run.RunToMainMenu());
         GameState& gs = run.game();
         userId = gs.userId;
-        gs.coinsCount = 1234;
-        gs.goldCount = 56;
-        gs.spinCount = 3;
+        gs.wallet.AddCoins(1234);
+        gs.wallet.AddGems(56);
+        for (int i = 0; i < 3; ++i) gs.wallet.CountSpin();
         gs.freeSpinTime = kNow.AddSeconds(3600);
         gs.tutorialComplete = true;
         gs.musicOn = false;
@@ -105,9 +105,9 @@ TEST_F(GameBoot, SecondLaunchReadsBackWhatTheFirstSaved) {
     Launch run;
     GameState& gs = run.game();
     EXPECT_EQ(gs.userId, userId);
-    EXPECT_EQ(gs.coinsCount, 1234);
-    EXPECT_EQ(gs.goldCount, 56);
-    EXPECT_EQ(gs.spinCount, 3);
+    EXPECT_EQ(gs.wallet.coinsCount(), 1234);
+    EXPECT_EQ(gs.wallet.goldCount(), 56);
+    EXPECT_EQ(gs.wallet.spinCount(), 3);
     EXPECT_EQ(gs.freeSpinTime, kNow.AddSeconds(3600));
     EXPECT_EQ(gs.challengesTime, kNow);
     EXPECT_TRUE(gs.tutorialComplete);
@@ -153,14 +153,14 @@ TEST_F(GameBoot, HostileProfileBootsCleanly) {
     engine::LogCapture log;
     Launch run;
     GameState& gs = run.game();
-    EXPECT_EQ(gs.coinsCount, 0);
-    EXPECT_EQ(gs.goldCount, 0);
+    EXPECT_EQ(gs.wallet.coinsCount(), 0);
+    EXPECT_EQ(gs.wallet.goldCount(), 0);
     EXPECT_EQ(gs.userId.size(), 33u);
     EXPECT_EQ(gs.userCountry, "--");
     EXPECT_EQ(gs.freeSpinTime, kNow);
     EXPECT_EQ(gs.challengesTime, kNow);
     EXPECT_EQ(gs.pinataTime, kNow);
-    EXPECT_EQ(gs.packTime, kNow.AddSeconds(48 * 3600));
+    EXPECT_EQ(gs.wallet.packTime(), kNow.AddSeconds(48 * 3600));
     EXPECT_EQ(gs.ratingDate, kNow);
     EXPECT_EQ(gs.userConsent, -1);
     EXPECT_EQ(gs.data->selectedLocationId, 0);
@@ -216,7 +216,7 @@ TEST_F(GameBoot, NewVersionStartsTheRatePromptsOverButKeepsTheWallet) {
     EXPECT_FALSE(run.game().rated);
     EXPECT_EQ(run.game().ratingDismissedCount, 0);
     EXPECT_FALSE(run.game().shared);
-    EXPECT_EQ(run.game().coinsCount, 40);
+    EXPECT_EQ(run.game().wallet.coinsCount(), 40);
     EXPECT_EQ(run.game().userId, "A0123456789abcdef0123456789abcdef");
     // A returning player without an experiment group is in the default one at once.
     EXPECT_EQ(run.game().playerGroup, "C");
@@ -227,7 +227,7 @@ TEST_F(GameBoot, PauseStopsGameTimeAndSavesQuitSavesAndNothingIsSavedBeforeLoadi
         engine::PreferenceStore empty("");
         engine::Prefs::SetCurrent(&empty);
         GameState unloaded;  // never created in a scene: the profile was not loaded
-        unloaded.coinsCount = 99;
+        unloaded.wallet.AddCoins(99);  // the wallet's own save is held back too
         unloaded.SaveBase();
         engine::Prefs::SetCurrent(nullptr);
         EXPECT_EQ(empty.Size(), 0u);
@@ -236,12 +236,12 @@ TEST_F(GameBoot, PauseStopsGameTimeAndSavesQuitSavesAndNothingIsSavedBeforeLoadi
     Launch run;
     ASSERT_TRUE(run.RunToMainMenu());
     GameState& gs = run.game();
-    gs.coinsCount = 321;
+    gs.repeatableCounter = 321;
     gs.prizesWonCount = 1;
     run.scene.Pause(true);
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     EXPECT_EQ(gs.ratingDismissedCount, 1);
-    EXPECT_EQ(Stored().GetInt("coinsCount", -1), 321);
+    EXPECT_EQ(Stored().GetInt("repeatableCounter", -1), 321);
     run.scene.Pause(false);
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
 
@@ -252,9 +252,9 @@ TEST_F(GameBoot, PauseStopsGameTimeAndSavesQuitSavesAndNothingIsSavedBeforeLoadi
     run.scene.Pause(false);
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
 
-    gs.coinsCount = 322;
+    gs.repeatableCounter = 322;
     run.scene.Quit();
-    EXPECT_EQ(Stored().GetInt("coinsCount", -1), 322);
+    EXPECT_EQ(Stored().GetInt("repeatableCounter", -1), 322);
 }
 
 TEST_F(GameBoot, LockAllGivesTheProfileOfAFirstLaunch) {
@@ -263,11 +263,10 @@ TEST_F(GameBoot, LockAllGivesTheProfileOfAFirstLaunch) {
     GameState& gs = run.game();
     gs.UnlockAll();
     EXPECT_EQ(gs.data->GetLockedBoardCount(), 0);
-    gs.coinsCount = 50;
-    gs.SaveBase();
+    gs.wallet.AddCoins(50);
     std::string oldId = gs.userId;
     gs.LockAll();
-    EXPECT_EQ(gs.coinsCount, 0);
+    EXPECT_EQ(gs.wallet.coinsCount(), 0);
     EXPECT_NE(gs.userId, oldId);
     EXPECT_EQ(gs.userConsent, -1);
     EXPECT_GT(gs.data->GetLockedBoardCount(), 0);

@@ -335,20 +335,21 @@ TEST_F(Screens, TheContinueOfferLapsesClosesOrContinuesForGems) {
     EXPECT_FALSE(offer->activeSelf());
 
     // Too few gems: the shortage dialog over the result; nothing is taken.
-    gs.goldCount = 1;
+    ASSERT_TRUE(gs.wallet.SpendGems(gs.wallet.goldCount()));
+    gs.wallet.AddGems(1);
     toOffer(2);
     ASSERT_TRUE(run.Press("UISaveMe/dialogue/saveMeGems/SaveMeGems"));
     EXPECT_EQ(GameState::currentGameState, S::GameOver);
     EXPECT_TRUE(ui.Shown("UINotEnoughGems"));
-    EXPECT_EQ(gs.goldCount, 1);
+    EXPECT_EQ(gs.wallet.goldCount(), 1);
     ui.panelAs<UIDialogue>("UINotEnoughGems")->Close();
 
     // Enough gems: paid, and the run goes on.
-    gs.goldCount = 5;
+    gs.wallet.AddGems(4);
     toOffer(2);
     ASSERT_TRUE(run.Press("UISaveMe/dialogue/saveMeGems/SaveMeGems"));
     EXPECT_EQ(GameState::currentGameState, S::Game);
-    EXPECT_EQ(gs.goldCount, 3);
+    EXPECT_EQ(gs.wallet.goldCount(), 3);
 
     // The back key closes it and goes on to the result.
     toOffer(2);

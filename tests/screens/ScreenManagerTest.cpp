@@ -217,7 +217,7 @@ TEST_F(Screens, DialogsPopInFromZeroScaleAndFillTheirTexts) {
     Launch run;
     ASSERT_TRUE(run.ToMainMenu());
     GameUI& ui = run.ui();
-    run.game().currentAdValue = 17;
+    run.game().wallet.SetNextAdValue(17);
     ui.ShowNotEnoughCoinsDialogue();
     auto* d = ui.panelAs<UIDialogue>("UINotEnoughCoins");
     ASSERT_NE(d, nullptr);
@@ -272,7 +272,7 @@ TEST_F(Screens, TheBoostBannerTellsWhetherTheBoostRuns) {
     Launch run;
     ASSERT_TRUE(run.ToMainMenu());
     GameUI& ui = run.ui();
-    run.game().performanceBoostTimer = 125;
+    run.game().wallet.SetBoostTimer(125);
     ui.ShowPerformanceBoostNotification();
     run.Frames(2);
     auto& uis = engine::UiSystem::Instance();
@@ -281,7 +281,7 @@ TEST_F(Screens, TheBoostBannerTellsWhetherTheBoostRuns) {
     ASSERT_TRUE(text && timer);
     EXPECT_EQ(text->displayText(), "Performance boosted! +1 to ALL stats for the next");
     EXPECT_EQ(timer->displayText(), "02m 05s");
-    run.game().performanceBoostTimer = 0;
+    run.game().wallet.SetBoostTimer(0);
     run.Frames(1);
     EXPECT_EQ(text->displayText(), "Performance boost finished");
     EXPECT_FALSE(timer->activeSelf());
