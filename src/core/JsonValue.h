@@ -31,13 +31,16 @@ public:
     bool Contains(std::string_view key) const { return Find(key) != nullptr; }
     bool Remove(std::string_view key);
 
-    size_t size() const { return members_.size(); }
-    bool empty() const { return members_.empty(); }
-    auto begin() const { return members_.begin(); }
-    auto end() const { return members_.end(); }
-    auto begin() { return members_.begin(); }
-    auto end() { return members_.end(); }
-    void reserve(size_t n) { members_.reserve(n); }
+    // Defined below JsonValue: they need it complete (clang instantiates at once).
+    using iterator = std::vector<Member>::iterator;
+    using const_iterator = std::vector<Member>::const_iterator;
+    size_t size() const;
+    bool empty() const;
+    const_iterator begin() const;
+    const_iterator end() const;
+    iterator begin();
+    iterator end();
+    void reserve(size_t n);
 
     // Same members with equal values; member order does not matter.
     bool operator==(const JsonObject& other) const;
@@ -133,5 +136,13 @@ private:
     std::variant<std::monostate, bool, int64_t, double, std::string, JsonBox<JsonArray>, JsonBox<JsonObject>>
         v_;
 };
+
+inline size_t JsonObject::size() const { return members_.size(); }
+inline bool JsonObject::empty() const { return members_.empty(); }
+inline JsonObject::const_iterator JsonObject::begin() const { return members_.begin(); }
+inline JsonObject::const_iterator JsonObject::end() const { return members_.end(); }
+inline JsonObject::iterator JsonObject::begin() { return members_.begin(); }
+inline JsonObject::iterator JsonObject::end() { return members_.end(); }
+inline void JsonObject::reserve(size_t n) { members_.reserve(n); }
 
 }  // namespace Vantor::Core

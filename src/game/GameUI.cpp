@@ -184,7 +184,7 @@ public:
         auto& back = SmallButton(*this, "ButtonBack", "Back", {180, 70});
         back.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -24});
         back.AddClickHandler([&ui] { ui.PlayButtonBack(); });
-        back.AddClickHandler([this] { GoBack(); });
+        back.AddClickHandler([] { GoBack(); });
     }
     bool OnBack() override {
         GoBack();

@@ -151,8 +151,12 @@ Buffer Pinata(Rng& r) {
     AddNoise(b, {.dur = 0.12, .amp = 1.0f, .f0 = 1700, .q = 0.8, .attack = 0.0005, .tau = 0.03}, r);
     AddThud(b, 0.0, 190, 80, 0.04, 0.7f, r, 0.0f);
     const double penta[] = {Note(27), Note(29), Note(31), Note(34), Note(36), Note(39)};
-    for (int i = 0; i < 9; ++i)
-        AddBell(b, 0.05 + 0.05 * i + r.Range(0, 0.02), penta[r.Next() % 6], 0.2, 0.18f, 3.0, 1.0);
+    for (int i = 0; i < 9; ++i) {
+        // Two draws in one argument list ran in compiler order; the note is drawn first.
+        const double note = penta[r.Next() % 6];
+        const double at = 0.05 + 0.05 * i + r.Range(0, 0.02);
+        AddBell(b, at, note, 0.2, 0.18f, 3.0, 1.0);
+    }
     Reverb(b, 0.3f, 0.5f);
     return Finish(b, 0.8f);
 }
