@@ -196,6 +196,7 @@ void Board::Init() {
     crashedTimer = 0;
     crashReason.clear();
     landingMessage.clear();
+    lastLanding = {};
     slowMotionDone_ = false;
     ClearJump();
     if (hooks.setHype) hooks.setHype(0, hypeMax);

@@ -12,6 +12,7 @@
 // The air tricks and the landing judgement live in BoardTricks.cpp, the hand
 // plant and grind in BoardEdgeTricks.cpp, the crash and the end of the run in
 // BoardCrash.cpp.
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -116,6 +117,8 @@ class Board : public engine::Component, public engine::TriggerListener2D {
 public:
     static constexpr int kStateGame = 2;
     static constexpr float kHighJump = 10;
+    // Clean-landing ratings, best first; also the log's words.
+    static constexpr std::array<const char*, 4> kLandingRatings = {"EPIC!", "AMAZING!", "OK", "MEH!"};
 
     BoardHooks hooks;
 
@@ -200,6 +203,12 @@ public:
     float jumpMultiplier = 0;
     int jumpPreviousTrick = 0;
     std::string landingMessage;  // the last rating shown
+    // The same landing in parts, for screens that show it in the player's language.
+    struct LandingRating {
+        std::string rating;  // one of kLandingRatings
+        int percent = 0;     // share of the air time spent in a trick
+        int speedStep = 0;   // +1 speed up, -1 speed down, 0 unchanged
+    } lastLanding;
 
     // Edge tricks.
     engine::Vector2 handPlantStartingVelocity;

@@ -342,16 +342,16 @@ void Board::CleanLanding() {
     std::string rating;
     float change;
     if (p >= 96) {
-        rating = "EPIC!";
+        rating = kLandingRatings[0];
         change = A;
     } else if (p >= U) {
-        rating = "AMAZING!";
+        rating = kLandingRatings[1];
         change = A;
     } else if (p >= D) {
-        rating = "OK";
+        rating = kLandingRatings[2];
         change = 0;
     } else {
-        rating = "MEH!";
+        rating = kLandingRatings[3];
         change = -A;
     }
     std::string message = rating + " (" + std::to_string(p) + "%)";
@@ -359,6 +359,7 @@ void Board::CleanLanding() {
     if (jumpCount <= 1 && t.keepSpeed && change < 0) change = 0;
 
     const float before = boardSpeed;
+    int speedStep = 0;
     boardSpeed += change;
     if (boardSpeed >= 11 && boardSpeed >= before) {
         int last = std::max(static_cast<int>(trails.size()) - 1, 0);
@@ -378,8 +379,10 @@ void Board::CleanLanding() {
         boardSpeed = boardSpeedMin;
     } else if (std::fabs(change) > 0.01f) {
         message += std::string("\nSPEED ") + (change > 0 ? "UP!" : "DOWN!");
+        speedStep = change > 0 ? 1 : -1;
     }
     landingMessage = message;
+    lastLanding = {rating, p, speedStep};
     if (hooks.setLandingText) hooks.setLandingText(message);
     landingTextTimer = 0.85f;
 

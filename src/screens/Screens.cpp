@@ -59,8 +59,15 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
         else
             g->pickupText->SetText(v);
     });
-    After(board.hooks.setLandingText, [run](const std::string& v) {
-        if (auto* g = run()) g->landingText->SetText(v);
+    // The board's message is the log's English; the screen shows its parts translated.
+    After(board.hooks.setLandingText, [run, boardRef](const std::string& v) {
+        auto* g = run();
+        auto* b = boardRef.get();
+        if (!g || !b) return;
+        if (v.empty())
+            g->ShowLanding({}, 0, 0);
+        else
+            g->ShowLanding(b->lastLanding.rating, b->lastLanding.percent, b->lastLanding.speedStep);
     });
     After(board.hooks.setDebugText, [run](const std::string& v) {
         if (auto* g = run()) g->debugText->SetText(engine::Application::isDevelopmentBuild() ? v : "");

@@ -56,6 +56,27 @@ int UIGame::RunTrickId(std::string_view handlerName) {
     return 0;
 }
 
+std::string UIGame::LandingRatingTerm(std::string_view rating) {
+    return std::string(rating) + " ({VALUE}%)";
+}
+
+std::string_view UIGame::SpeedChangeTerm(int step) {
+    return step > 0 ? "SPEED UP!" : (step < 0 ? "SPEED DOWN!" : "");
+}
+
+void UIGame::ShowLanding(std::string_view rating, int percent, int speedStep) {
+    if (!landingText) return;
+    if (rating.empty()) {
+        landingText->SetText("");
+        return;
+    }
+    engine::LocalParams params;
+    params.Set("VALUE", std::to_string(percent));
+    std::string text = engine::Localization::TranslateWith(LandingRatingTerm(rating), params);
+    if (speedStep != 0) text += "\n" + engine::Localization::Translate(SpeedChangeTerm(speedStep));
+    landingText->SetText(std::move(text));
+}
+
 UIGame::UIGame() {
     name = "UIGame";
     for (const auto& [handler, id] : kTrickIds) {

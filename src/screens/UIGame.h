@@ -43,6 +43,13 @@ public:
     static constexpr int kHandPlant = 6;
     static constexpr int kGrind = 8;
 
+    // The landing's words as terms: "EPIC! ({VALUE}%)" for a rating, and the
+    // speed line for +1 / -1 (nothing for 0).
+    static std::string LandingRatingTerm(std::string_view rating);
+    static std::string_view SpeedChangeTerm(int step);
+    // The landing text in the current language; empty rating clears it.
+    void ShowLanding(std::string_view rating, int percent, int speedStep);
+
     // Texts the board writes.
     engine::Label* debugText = nullptr;
     engine::Label* speedText = nullptr;
