@@ -152,6 +152,8 @@ void AddGameBranches(Driver& driver, GameState* game) {
             o.Set("delayStart", JsonValue(g->delayStart));
             o.Set("countryLookupRunning", JsonValue(g->countryLookupRunning()));
             o.Set("startSequenceDone", JsonValue(g->startSequenceDone));
+            o.Set("pickedUpPinata", JsonValue(g->pickedUpPinata));
+            o.Set("matchSent", JsonValue(g->runEnd.matchSent()));
             o.Set("musicVolume", game::Number(g->musicVolume));
             o.Set("musicPlaying", JsonValue(g->bgMusic && g->bgMusic->isPlaying()));
             if (g->gameUI) {

@@ -135,10 +135,12 @@ private:
         if (++endFrames_ < 30) return;
         endFrames_ = 0;
         gameState now = GameState::currentGameState;
-        // The pinata's prize is left unclaimed: the soak is about the runs.
-        if (now == gameState::Pinata) g->pickedUpPinata = false;
-        if (now == gameState::SaveMe || now == gameState::Pinata || now == gameState::GameOver ||
-            now == gameState::MainMenu) {
+        if (now == gameState::SaveMe || now == gameState::Pinata) {
+            // Declined and closed the way a player does: the back key.
+            g->gameUI->BackKey();
+            return;
+        }
+        if (now == gameState::GameOver || now == gameState::MainMenu) {
             b.Reset();
             if (GameUI::TransitionAllowed(now, gameState::Game))
                 g->gameUI->ChangeState(gameState::Game);
@@ -212,36 +214,19 @@ float ScoreMultiplier(const content::Character& character, int boost) {
     return kTable[index];
 }
 
-// The controller's bookings at the end of a run: wallet, records, counters
-// and the day's challenges. Leaderboard and achievements are later parts'.
+// The run-end owner takes the board's crashes; the services it reports to
+// that are not in this build yet are left empty on purpose.
 void WireRunEnd(Board& board, GameState& game) {
+    game.runEnd.Attach(board);
+    game.runEnd.reportMatch.Wire([](const Board& b) {
+        // The analytics hooks take it from here once they exist.
+        engine::Log::Write("match score " + std::to_string(b.score) + " coins " + std::to_string(b.pickups) +
+                           " saveMe " + std::to_string(b.saveMeCount) + " doubledUp " +
+                           (b.gDoubledUp ? "1" : "0") + " pinata " + (b.gPinataCaught ? "1" : "0"));
+    });
+    game.runEnd.submitScore.LeaveEmpty("no leaderboard service in this edition yet");
+    game.runEnd.checkAchievements.LeaveEmpty("no achievements service in this edition yet");
     engine::Ref<GameState> ref(&game);
-    RunEndHooks& end = board.hooks.runEnd;
-    end.data = [ref]() -> content::Data* { return ref ? ref->data.get() : nullptr; };
-    end.saveLocations = [ref] {
-        if (ref && ref->data) ref->data->SaveLocations();
-    };
-    end.countGamePlayed = [ref] {
-        if (!ref) return;
-        // The fourth game makes the first daily challenges due.
-        if (ref->gamesPlayed < INT_MAX && ++ref->gamesPlayed == 4)
-            ref->challengesTime = engine::WallClock::UtcNow();
-    };
-    end.countInterstitialGame = [ref] {
-        if (ref) ++ref->gamesSinceLastInterstitital;
-    };
-    end.addCoins = [ref](int coins) {
-        if (ref) ref->wallet.AddCoins(coins);  // reported with the pickups by currencyFlow
-    };
-    end.currencyFlow = [ref](const std::string& movement, const std::string& currency, int amount,
-                             const std::string& context) {
-        if (!ref) return;
-        ref->wallet.ReportFlow(movement == "source" ? game::Movement::Source : game::Movement::Sink,
-                               currency == "gem" ? game::Currency::Gems : game::Currency::Coins, amount, context);
-    };
-    end.saveMeAllowed = [ref] {
-        return ref && ref->userConsent == 1 && ref->vendingTutorialComplete && ref->saveMeOn;
-    };
     board.hooks.addChallengeValue = [ref](int id, float value, float ruleValue) {
         if (ref && ref->data) ref->data->AddChallengeValue(id, value, ruleValue, ref->gamesPlayed);
     };
@@ -418,6 +403,9 @@ JsonValue DumpBoard(const Board& b, const RunAutopilot* pilot) {
     o.Set("crashReason", JsonValue(b.crashReason));
     o.Set("ignoreNextLanding", JsonValue(b.ignoreNextLanding));
     o.Set("trickHeldJumps", JsonValue(b.trickHeldJumpsCount));
+    o.Set("pinataHung", JsonValue(b.pinata && b.pinata->activeSelf()));
+    o.Set("pinataCaught", JsonValue(b.gPinataCaught));
+    o.Set("doubledUp", JsonValue(b.gDoubledUp));
 
     JsonObject record;
     record.Set("score", JsonValue(b.score));
@@ -619,11 +607,20 @@ Board* AddRun(engine::Scene& scene, GameState* game, Driver* driver) {
             p->SwitchOn(a[0] == "on");
     });
     // The save-me advert watched to its end: the controller's continue.
-    driver->AddCommand("saveme", [gameRef, boardRef](const std::vector<std::string>& a) {
+    driver->AddCommand("saveme", [gameRef](const std::vector<std::string>& a) {
         if (a.size() != 1 || a[0] != "advert") throw ScriptError{"expected: saveme advert"};
         GameState* g = gameRef.get();
         if (!g) throw ScriptError{"no game controller in this scene"};
-        g->StartCoroutine(g->SaveMeContinue(boardRef));
+        g->StartCoroutine(g->SaveMeContinue());
+    });
+    // The skater's touch of the hung pinata, as its trigger reports it.
+    driver->AddCommand("pinata", [boardRef](const std::vector<std::string>& a) {
+        if (a.size() != 1 || a[0] != "catch") throw ScriptError{"expected: pinata catch"};
+        Board* b = boardRef.get();
+        engine::GameObject* obj = b ? b->pinata.get() : nullptr;
+        Pinata* p = obj && obj->activeSelf() ? obj->GetComponent<Pinata>() : nullptr;
+        if (!p) throw ScriptError{"no pinata hangs in this run"};
+        p->Catch();
     });
     driver->AddBranch("board", [boardRef, pilotRef] {
         const Board* b = boardRef.get();

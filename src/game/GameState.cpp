@@ -221,7 +221,7 @@ void GameState::OfferDoubleUp() {
 }
 
 void GameState::EndPinataReward() {
-    if (hooks.endPinataReward) hooks.endPinataReward();
+    runEnd.PinataClosed();
 }
 
 void GameState::OpenPrivacyPolicy() {

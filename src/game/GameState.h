@@ -21,6 +21,7 @@
 #include "engine/net/HttpClient.h"
 #include "game/GameStateEnum.h"
 #include "game/Wallet.h"
+#include "game/RunEnd.h"
 #include "run/PickupSpawner.h"
 #include "run/Tuning.h"
 
@@ -61,7 +62,6 @@ public:
         std::function<void(int kind)> refreshUnlocked;
         std::function<void()> refreshConsentToggle;  // the settings screen's toggle
         std::function<void()> offerDoubleUp;
-        std::function<void()> endPinataReward;
         std::function<void()> openPrivacyPolicy;
     };
 
@@ -86,6 +86,8 @@ public:
 
     GameSettings settings;
     Hooks hooks;
+    // The end of every run: bookings, the end screens' sequence, the match report.
+    RunEnd runEnd{*this};
 
     // Scene references.
     GameUI* gameUI = nullptr;
@@ -205,7 +207,7 @@ public:
 
     // The continue after a save-me advert: a moment of game time, then the
     // board goes on with the run and the run screen is back.
-    engine::Routine SaveMeContinue(engine::Ref<Board> board);
+    engine::Routine SaveMeContinue();
     engine::Routine StartRunAnnouncer();
     engine::Routine FinishUpgradeAnnouncer();
 

@@ -1,10 +1,8 @@
 #include "engine/core/Coroutine.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
-#include "run/Board.h"
 
-engine::Routine GameState::SaveMeContinue(engine::Ref<Board> board) {
+engine::Routine GameState::SaveMeContinue() {
     co_await engine::WaitForSeconds(0.3f);
-    if (Board* b = board.get()) b->SaveMe();
-    if (gameUI) gameUI->ChangeState(gameState::Game);
+    runEnd.ContinueRun();
 }

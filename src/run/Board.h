@@ -31,7 +31,9 @@
 #include "engine/physics2d/RaycastHit2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/TriggerListener2D.h"
+#include "core/Seam.h"
 #include "run/Ramp.h"
+#include "run/RunEndHost.h"
 #include "run/Tuning.h"
 
 namespace content {
@@ -42,29 +44,6 @@ class Board;
 
 // Moments of the run the first-run tutorial of the run screen reacts to.
 enum class TutorialEvent { TrickPressed, TrickStarted, EdgeTrickPressed, TakeOff, Landing };
-
-// The game controller's side of the end of a run; every unset step is skipped.
-struct RunEndHooks {
-    std::function<content::Data*()> data;  // location records and the day's challenges
-    std::function<void()> saveLocations;
-    std::function<bool()> tutorialComplete;  // complete when unset
-    std::function<void()> completeTutorial;  // also the attribution event
-    std::function<int()> addTutorialTry;     // the tries after this one
-    std::function<void()> restartTutorial;   // the run screen's tutorial from step 0
-    std::function<void()> countGamePlayed;   // games played, first challenges due at the fourth
-    std::function<void()> countInterstitialGame;
-    std::function<void(int coins)> addCoins;  // wallet: saved and shown
-    std::function<void(const std::string& movement, const std::string& currency, int amount,
-                       const std::string& context)>
-        currencyFlow;
-    std::function<void(int score)> submitScore;  // leaderboard
-    std::function<void()> checkAchievements;
-    // Consent given, vending tutorial done and save-me switched on.
-    std::function<bool()> saveMeAllowed;
-    std::function<bool()> pickedUpPinata;
-    std::function<void(int state)> changeState;  // through the screen manager
-    std::function<void()> closeTuningPanel;
-};
 
 // The selected items a run is set up with.
 struct BoardSelection {
@@ -110,7 +89,6 @@ struct BoardHooks {
     // The day's challenges: id, value and the rule value (the score, for id 13).
     std::function<void(int id, float value, float ruleValue)> addChallengeValue;
     std::function<void(TutorialEvent, int trickId)> tutorial;
-    RunEndHooks runEnd;
 };
 
 class Board : public engine::Component, public engine::TriggerListener2D {
@@ -121,6 +99,8 @@ public:
     static constexpr std::array<const char*, 4> kLandingRatings = {"EPIC!", "AMAZING!", "OK", "MEH!"};
 
     BoardHooks hooks;
+    // The game's owner of the end of a run: bookings and the next screen.
+    seams::Seam<RunEndHost> runEnd{"Board.runEnd"};
 
     // Run state.
     bool waiting = true;
@@ -309,7 +289,7 @@ public:
     void GrindFinished(engine::Vector2 velocity);
     void HandPlantFinished() {}
 
-    // Ends the run once: bookings, ragdoll, the crashed sequence.
+    // Ends the run once: the run-end owner's bookings, the ragdoll, the crashed sequence.
     void Crash();
     void CrashWith(const std::string& reason);
     void CrashSlowMotion();

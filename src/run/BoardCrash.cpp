@@ -1,9 +1,9 @@
-// The end of a run: the crash with its bookings and ragdoll, the slow motion
-// after it, and the crashed sequence that picks the next screen.
+// The end of a run: the crash with its ragdoll, the slow motion after it,
+// and the crashed sequence's pause; the run-end owner books the run and
+// picks the next screen.
 #include <cmath>
 #include <vector>
 
-#include "content/Data.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -17,8 +17,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-constexpr int kStateGameOver = 3, kStateSaveMe = 13, kStatePinata = 14;
-
 void ReleaseBodies(engine::GameObject& root, Vector3 v) {
     std::vector<engine::Rigidbody3D*> bodies;
     root.GetComponentsInChildren(bodies, true);
@@ -45,36 +43,9 @@ void Board::Crash() {
     crashedTimer = Time::unscaledTime();
     crashed = true;
     slowMotionDone_ = false;
-    RunEndHooks& h = hooks.runEnd;
-
-    const bool tutorialDone = !h.tutorialComplete || h.tutorialComplete();
-    if (tutorialDone && h.countGamePlayed) h.countGamePlayed();
-    if (h.countInterstitialGame) h.countInterstitialGame();
-
-    const int bonus = BonusCoins(score);
-    if (h.addCoins && bonus > 0) h.addCoins(bonus);
-    if (h.currencyFlow) h.currencyFlow("source", "coin", bonus + pickups, "match_end");
-
-    content::Data* data = h.data ? h.data() : nullptr;
-    if (content::Location* loc = data ? data->GetLocation(data->selectedLocationId) : nullptr) {
-        if (score > loc->highscore) {
-            loc->highscore = score;
-            newBestScore = true;
-            if (h.submitScore) h.submitScore(score);
-        }
-        loc->flips = std::max(loc->flips, flipCount);
-        loc->highestVert = std::max(loc->highestVert, maxHeight);
-        if (h.saveLocations) h.saveLocations();
-    }
     // The streak that was still up when the run ended counts too.
     longestStreak = std::max(longestStreak, currentStreak);
-
-    AddChallenge(1, static_cast<float>(pickups));
-    AddChallenge(2, maxHeight);
-    AddChallenge(3, static_cast<float>(jumpCount));
-    AddChallenge(6, static_cast<float>(flipCount));
-    AddChallenge(13, 1, static_cast<float>(score));
-    AddChallenge(14, playTime);
+    runEnd->Crashed(*this);
 
     currentTrick = 0;
     currentTrickStart = Time::time();
@@ -128,33 +99,8 @@ void Board::CrashSlowMotion() {
 }
 
 engine::Routine Board::CrashedSequence() {
-    RunEndHooks& h = hooks.runEnd;
-    if (h.closeTuningPanel) h.closeTuningPanel();
     co_await engine::WaitForSecondsRealtime(0.3f);
     co_await engine::WaitForSecondsRealtime(1.0f);
-    gPinataCaught = h.pickedUpPinata && h.pickedUpPinata();
     crashedRoutine = {};
-
-    bool tutorialDone = !h.tutorialComplete || h.tutorialComplete();
-    if (!tutorialDone) {
-        if (jumpCount > 3) {
-            if (h.completeTutorial) h.completeTutorial();
-            tutorialDone = true;
-        } else {
-            int tries = h.addTutorialTry ? h.addTutorialTry() : 1;
-            Reset();
-            if (anim) anim->SetTrigger("startGame");
-            if (tries <= 2 && h.restartTutorial) h.restartTutorial();
-            co_return;  // the game stays in the run
-        }
-    }
-    if (playTime >= 10 && h.saveMeAllowed && h.saveMeAllowed()) {
-        playTime = 0;
-        if (h.changeState) h.changeState(kStateSaveMe);
-    } else if (h.pickedUpPinata && h.pickedUpPinata()) {
-        if (h.changeState) h.changeState(kStatePinata);
-    } else {
-        if (h.checkAchievements) h.checkAchievements();
-        if (h.changeState) h.changeState(kStateGameOver);
-    }
+    runEnd->CrashSettled(*this);
 }

@@ -158,7 +158,10 @@ engine::Routine Pinata::HideNextFrame() {
 }
 
 void Pinata::OnTriggerEnter3D(const engine::TriggerContact3D& contact) {
-    if (!FromPlayer(contact)) return;
+    if (FromPlayer(contact)) Catch();
+}
+
+void Pinata::Catch() {
     const PickupHooks& hooks = PickupHooks::Instance();
     bool pending = hooks.pinataPending && hooks.pinataPending();
     if (!pending) {

@@ -96,6 +96,8 @@ public:
     void PickUp();
     void Update() override;
     void OnTriggerEnter3D(const engine::TriggerContact3D& contact) override;
+    // The skater touched it: counted once, pending until its prize is given.
+    void Catch();
 
 private:
     engine::Routine HideNextFrame();

@@ -14,6 +14,7 @@
 #include "screens/UIGame.h"
 #include "screens/UIGameOver.h"
 #include "screens/UIMainMenu.h"
+#include "screens/UIPinata.h"
 #include "screens/UISaveMe.h"
 
 namespace screens {
@@ -34,6 +35,7 @@ void Register() {
     GameUI::RegisterPanel("UIMainMenu", [] { return std::make_unique<UIMainMenu>(); });
     GameUI::RegisterPanel("UIGameOver", [] { return std::make_unique<UIGameOver>(); });
     GameUI::RegisterPanel("UISaveMe", [] { return std::make_unique<UISaveMe>(); });
+    GameUI::RegisterPanel("UIPinata", [] { return std::make_unique<UIPinata>(); });
 }
 
 void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
@@ -154,37 +156,12 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
             };
         }
 
-        // The end of a run as far as the screens take part; the controller's
-        // own bookings stay with whoever wires them first.
-        RunEndHooks& end = board.hooks.runEnd;
-        if (!end.changeState)
-            end.changeState = [uiRef](int state) {
-                if (auto* u = uiRef.get()) u->ChangeState(static_cast<gameState>(state));
-            };
-        if (!end.tutorialComplete)
-            end.tutorialComplete = [gameRef] { return !gameRef || gameRef->tutorialComplete; };
-        if (!end.completeTutorial)
-            end.completeTutorial = [gameRef] {
-                if (auto* gs = gameRef.get()) {
-                    gs->tutorialComplete = true;
-                    gs->SaveBase();
-                }
-            };
-        if (!end.addTutorialTry)
-            end.addTutorialTry = [gameRef] { return gameRef ? ++gameRef->tutorialTries : 1; };
-        if (!end.restartTutorial)
-            end.restartTutorial = [hud, uiRef] {
-                if (!uiRef) return;
-                hud->tutorialStep = 0;
-                hud->ContinueTutorial();
-            };
-        if (!end.pickedUpPinata)
-            end.pickedUpPinata = [gameRef] { return gameRef && gameRef->pickedUpPinata; };
-        if (!end.closeTuningPanel)
-            end.closeTuningPanel = [uiRef] {
-                if (auto* u = uiRef.get(); u && GameState::currentGameState == gameState::Debug)
-                    u->DebugUI(false);
-            };
+        // A failed tutorial run starts the run screen's tutorial again.
+        game.runEnd.restartTutorial.Wire([hud, uiRef] {
+            if (!uiRef) return;
+            hud->tutorialStep = 0;
+            hud->ContinueTutorial();
+        });
 
         // The controller's pause at a focus loss opens the run's pause dialog.
         UIGame* screen = g;
@@ -201,13 +178,6 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
                 if (uiRef) screen->trickButtonsHolder->SetActive(on);
             };
         }
-    }
-    if (auto* offer = ui.panelAs<UISaveMe>("UISaveMe")) {
-        offer->hooks.score = [boardRef] { return boardRef ? boardRef->score : 0; };
-        offer->hooks.saveMeCount = [boardRef] { return boardRef ? boardRef->saveMeCount : 0; };
-        offer->hooks.continueRun = [boardRef] {
-            if (auto* b = boardRef.get()) b->SaveMe();
-        };
     }
     if (auto* menu = ui.panelAs<UIMainMenu>("UIMainMenu")) menu->hooks.startGame = startGame;
     if (auto* over = ui.panelAs<UIGameOver>("UIGameOver")) {

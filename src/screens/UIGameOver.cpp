@@ -118,10 +118,7 @@ void UIGameOver::Show() {
     bool due = gs && gs->freeSpinTime <= engine::WallClock::UtcNow();
     buttonSpinNowText->SetTerm(due ? "Spin available" : "Get prizes");
 
-    if (gs && gs->pickedUpPinata && gs->gameUI) {
-        gs->gameUI->ChangeState(gameState::Pinata);  // it comes back here afterwards
-        return;
-    }
+    if (gs && gs->runEnd.PassToPinata()) return;  // it comes back here afterwards
 
     // The entrance: the statistics block pops in, then the buttons in turn.
     ScaleTo(infoHolder, 0);

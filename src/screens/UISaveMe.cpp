@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/GameState.h"
+#include "run/Board.h"
 #include "screens/Style.h"
 
 namespace screens {
@@ -59,14 +60,15 @@ void UISaveMe::Show() {
     int highscore = 0;
     if (gs && gs->data)
         if (const auto* loc = gs->data->GetLocation(gs->data->selectedLocationId)) highscore = loc->highscore;
-    int score = hooks.score ? hooks.score() : 0;
+    const Board* board = gs ? gs->runEnd.board() : nullptr;
+    int score = board ? board->score : 0;
     if (score < highscore) {
         infoText->SetTerm("Don t give up now 26 to beat your Record");
         GameState::SetLocalisedValue(*infoText, "VALUE", std::to_string(highscore - score));
     } else {
         infoText->SetTerm("New Record Continue to increase it");
     }
-    int price = hooks.saveMeCount ? hooks.saveMeCount() : 0;
+    int price = board ? board->saveMeCount : 0;
     saveMeVideo->SetActive(price <= 0);
     saveMeGems->SetActive(price > 0);
     if (price > 0) gemsCountText->SetText(std::to_string(price));
@@ -93,10 +95,7 @@ bool UISaveMe::OnBack() {
 void UISaveMe::GoOn() {
     done_ = true;
     Close();
-    auto* gs = GameState::Instance();
-    if (GameUI* ui = Manager())
-        ui->ChangeState(gs && gs->pickedUpPinata ? gameState::Pinata : gameState::GameOver);
-    if (hooks.matchEvent) hooks.matchEvent();
+    if (auto* gs = GameState::Instance()) gs->runEnd.Decline();
 }
 
 void UISaveMe::ButtonClose() {
@@ -107,21 +106,20 @@ void UISaveMe::ButtonClose() {
 void UISaveMe::SaveMeGems() {
     if (done_) return;
     auto* gs = GameState::Instance();
-    int price = hooks.saveMeCount ? hooks.saveMeCount() : 0;
     if (!gs) return;
+    const Board* board = gs->runEnd.board();
+    int price = board ? board->saveMeCount : 0;
     if (!gs->wallet.CanAfford(0, price)) {
         done_ = true;
         if (GameUI* ui = Manager()) ui->ShowNotEnoughGemsDialogue();
         Close();
-        if (GameUI* ui = Manager()) ui->ChangeState(gameState::GameOver);
-        if (hooks.matchEvent) hooks.matchEvent();
+        gs->runEnd.Decline();
         return;
     }
     done_ = true;
     engine::Log::Write("virtual_currency_purchase gems " + std::to_string(price) + " save_me_gems save_me");
     gs->wallet.SpendGems(price, "save_me");
-    if (hooks.continueRun) hooks.continueRun();
-    if (GameUI* ui = Manager()) ui->ChangeState(gameState::Game);
+    gs->runEnd.ContinueRun();
 }
 
 }  // namespace screens

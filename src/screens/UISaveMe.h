@@ -1,7 +1,8 @@
 #pragma once
 // The continue offer after a crash: a dialog with a 4-second countdown. The
 // player continues by paying gems (or, the first time, by a rewarded advert),
-// or lets it lapse or closes it and goes on to the pinata or the result.
+// or lets it lapse or closes it and goes on to the pinata or the result. What
+// follows each choice is the run-end owner's (GameState::runEnd).
 #include <functional>
 
 #include "engine/ui/Button.h"
@@ -14,11 +15,7 @@ namespace screens {
 class UISaveMe : public UIDialogue {
 public:
     struct Hooks {
-        std::function<int()> score;         // the run's score
-        std::function<int()> saveMeCount;   // gem price of the next continue; 0 or less: by advert
-        std::function<void()> continueRun;  // the board's continue
-        std::function<void()> requestAd;    // a rewarded advert of the continue kind; unset: none to show
-        std::function<void()> matchEvent;   // the run's analytics report
+        std::function<void()> requestAd;  // a rewarded advert of the continue kind; unset: none to show
     };
     Hooks hooks;
 
@@ -41,7 +38,7 @@ public:
     void ButtonClose();
 
 private:
-    void GoOn();  // the pinata or the result
+    void GoOn();  // declined: the pinata or the result
     bool done_ = false;
 };
 

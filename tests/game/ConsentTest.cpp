@@ -155,15 +155,15 @@ TEST_F(GameBoot, ADeclinedPlayerIsAskedAgainEveryFourthSessionOnly) {
 TEST_F(GameBoot, AgreeingDuringThePinataRewardOffersTheDoubleUpAndDecliningEndsIt) {
     Launch run;
     ASSERT_TRUE(run.RunToMainMenu());
-    int offers = 0, ends = 0;
+    int offers = 0;
     run.game().hooks.offerDoubleUp = [&] { ++offers; };
-    run.game().hooks.endPinataReward = [&] { ++ends; };
     GameState::currentGameState = gameState::Pinata;
     run.ui().ShowGDPRDialogue("settings_popup");
     run.ui().gdpr().agreeButton().Click();
     run.ui().ShowGDPRDialogue("settings_popup");
+    EXPECT_EQ(GameState::currentGameState, gameState::Pinata);
     run.ui().gdpr().declineButton().Click();
     EXPECT_EQ(offers, 1);
-    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(GameState::currentGameState, gameState::GameOver);  // the reward ends: on to the result
     EXPECT_EQ(Stored().GetInt("userConsent", -5), 0);  // the answer is saved at once
 }

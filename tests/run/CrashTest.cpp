@@ -1,56 +1,26 @@
-// The end of a run: bookings, the crashed sequence's next state, slow motion
-// and the save-me continue.
+// The end of a run on the board's side: one report per crash, the pause
+// before the next screen, slow motion and the save-me continue. The bookings
+// and the next screen are the run-end owner's (tests/screens/RunEndTest.cpp).
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-#include <vector>
-
 #include "BoardFixture.h"
-#include "content/Data.h"
 #include "engine/core/Time.h"
+#include "run/RunEndHost.h"
 
 using boardtest::Rig;
 
 namespace {
 
-// The game controller's side, recorded.
-struct Host {
-    content::Data data;
-    bool tutorialComplete = true;
-    int tutorialTries = 0;
-    bool saveMeAllowed = true;
-    bool pinata = false;
-    int coins = 0, gamesPlayed = 0, interstitialGames = 0, restarts = 0, achievements = 0, completions = 0;
-    std::vector<int> states;
-    std::vector<std::string> flows;
-    std::map<int, std::vector<std::pair<float, float>>> challenges;
-
-    void Wire(Board& b) {
-        data.selectedLocationId = 0;
-        RunEndHooks& h = b.hooks.runEnd;
-        h.data = [this] { return &data; };
-        h.tutorialComplete = [this] { return tutorialComplete; };
-        h.completeTutorial = [this] {
-            tutorialComplete = true;
-            ++completions;
-        };
-        h.addTutorialTry = [this] { return ++tutorialTries; };
-        h.restartTutorial = [this] { ++restarts; };
-        h.countGamePlayed = [this] { ++gamesPlayed; };
-        h.countInterstitialGame = [this] { ++interstitialGames; };
-        h.addCoins = [this](int n) { coins += n; };
-        h.currencyFlow = [this](const std::string& m, const std::string& c, int a, const std::string& ctx) {
-            flows.push_back(m + "/" + c + "/" + std::to_string(a) + "/" + ctx);
-        };
-        h.checkAchievements = [this] { ++achievements; };
-        h.saveMeAllowed = [this] { return saveMeAllowed; };
-        h.pickedUpPinata = [this] { return pinata; };
-        h.changeState = [this](int s) { states.push_back(s); };
-        b.hooks.addChallengeValue = [this](int id, float v, float rule) {
-            challenges[id].push_back({v, rule});
-        };
+// The game's side, counted.
+struct Host : RunEndHost {
+    int crashed = 0, settled = 0;
+    int streakSeen = -1;
+    void Crashed(Board& b) override {
+        ++crashed;
+        streakSeen = b.longestStreak;
     }
+    void CrashSettled(Board&) override { ++settled; }
+    void Wire(Board& b) { b.runEnd.Set(*this); }
 };
 
 // Frames until the crashed sequence (1.3 s unscaled) is surely over.
@@ -60,108 +30,34 @@ void AfterCrash(Rig& rig) {
 
 }  // namespace
 
-TEST(Crash, BooksTheRunOnceAndGoesToGameOver) {
+TEST(Crash, ReportsOnceReleasesTheRagdollAndSettlesAfterThePause) {
     Rig rig(3);
     Host host;
     host.Wire(*rig.board);
     Board& b = *rig.board;
     rig.DropIn();
     rig.Frames(30);
-    b.score = 1800;
-    b.pickups = 4;
-    b.flipCount = 3;
-    b.maxHeight = 7.5f;
-    b.jumpCount = 5;
     b.currentStreak = 4;
     b.longestStreak = 2;
-    b.playTime = 3;  // too short for the save-me offer
-    auto* loc = host.data.GetLocation(0);
-    ASSERT_NE(loc, nullptr);
-    loc->highscore = 1000;
-    loc->flips = 5;
-    loc->highestVert = 2;
-
     b.Crash();
     b.Crash();  // a second trigger changes nothing
     EXPECT_TRUE(b.crashed);
-    EXPECT_EQ(host.coins, 3);
-    ASSERT_EQ(host.flows.size(), 1u);
-    EXPECT_EQ(host.flows[0], "source/coin/7/match_end");
-    EXPECT_EQ(host.gamesPlayed, 1);
-    EXPECT_EQ(host.interstitialGames, 1);
-    EXPECT_EQ(loc->highscore, 1800);
-    EXPECT_TRUE(b.newBestScore);
-    EXPECT_EQ(loc->flips, 5);
-    EXPECT_FLOAT_EQ(loc->highestVert, 7.5f);
-    EXPECT_EQ(b.longestStreak, 4);
-    EXPECT_EQ(host.challenges[1].at(0).first, 4);
-    EXPECT_FLOAT_EQ(host.challenges[2].at(0).first, 7.5f);
-    EXPECT_EQ(host.challenges[3].at(0).first, 5);
-    EXPECT_EQ(host.challenges[6].at(0).first, 3);
-    EXPECT_EQ(host.challenges[13].at(0), (std::pair<float, float>{1, 1800}));
-    EXPECT_EQ(host.challenges[13].size(), 1u);
+    EXPECT_EQ(host.crashed, 1);
+    EXPECT_EQ(host.streakSeen, 4);  // the streak still up counts before the bookings
     EXPECT_FALSE(b.body->simulated() && b.anim);  // the ragdoll took over
+    rig.Frames(30);
+    EXPECT_EQ(host.settled, 0) << "before 1.3 s";
     AfterCrash(rig);
-    EXPECT_EQ(host.states, std::vector<int>{3});
-    EXPECT_EQ(host.achievements, 1);
+    EXPECT_EQ(host.settled, 1);
 }
 
-TEST(Crash, NextStateBySaveMeRulesAndPinata) {
-    struct Case {
-        float playTime;
-        bool allowed, pinata;
-        int state;
-    } cases[] = {{12, true, false, 13},
-                 {9.9f, true, false, 3},
-                 {12, false, false, 3},
-                 {12, false, true, 14},
-                 {5, true, true, 14}};
-    for (auto c : cases) {
-        Rig rig(3);
-        Host host;
-        host.saveMeAllowed = c.allowed;
-        host.pinata = c.pinata;
-        host.Wire(*rig.board);
-        Board& b = *rig.board;
-        rig.DropIn();
-        b.playTime = c.playTime;
-        b.Crash();
-        rig.Frames(30);
-        EXPECT_TRUE(host.states.empty()) << "before 1.3 s";
-        AfterCrash(rig);
-        EXPECT_EQ(host.states, std::vector<int>{c.state}) << c.playTime << c.allowed << c.pinata;
-        EXPECT_EQ(b.gPinataCaught, c.pinata);
-        if (c.state == 13) {
-            EXPECT_EQ(b.playTime, 0);
-        }
-    }
-}
-
-TEST(Crash, TutorialRetryResetsTheBoardAndStopsRestartingAfterTwoTries) {
+TEST(Crash, ABareBoardStaysCrashedWithoutAnOwner) {
     Rig rig(3);
-    Host host;
-    host.tutorialComplete = false;
-    host.Wire(*rig.board);
     Board& b = *rig.board;
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        rig.DropIn();
-        b.jumpCount = 3;
-        b.Crash();
-        AfterCrash(rig);
-        EXPECT_TRUE(b.waiting) << attempt;
-        EXPECT_FALSE(b.crashed) << attempt;
-        EXPECT_EQ(host.tutorialTries, attempt);
-    }
-    EXPECT_EQ(host.restarts, 2);
-    EXPECT_TRUE(host.states.empty());
-    EXPECT_EQ(host.gamesPlayed, 0);  // not counted in the tutorial
-    // Four take-offs complete it.
     rig.DropIn();
-    b.jumpCount = 4;
     b.Crash();
     AfterCrash(rig);
-    EXPECT_EQ(host.completions, 1);
-    EXPECT_EQ(host.states, std::vector<int>{3});
+    EXPECT_TRUE(b.crashed);
 }
 
 TEST(Crash, SlowMotionEndsWithScaleOneAndTheNormalStep) {
@@ -212,5 +108,5 @@ TEST(SaveMe, ContinuesTwoUnitsAboveTheStartWithScoreAndSpeedKept) {
     EXPECT_GE(b.landingCount, 1);
     // The crashed sequence of the old run never fires.
     AfterCrash(rig);
-    EXPECT_TRUE(host.states.empty());
+    EXPECT_EQ(host.settled, 0);
 }

@@ -30,3 +30,4 @@ launch(trick_landing.skate tutorialComplete int 1 lowLandingAngleThreshold float
 launch(save_me.skate tutorialComplete int 1 vendingTutorialComplete int 1)
 launch(edge_tricks.skate tutorialComplete int 1)
 launch(tutorial_crash.skate)
+launch(pinata.skate tutorialComplete int 1 gamesPlayed int 2)

@@ -1,0 +1,186 @@
+// The end of a run in the assembled game: the run-end owner's bookings, the
+// next screen by the continue rules and the pinata, the tutorial's retries,
+// and the end screens' sequence with one match report per run end.
+#include <algorithm>
+
+#include "ScreensFixture.h"
+#include "content/Data.h"
+#include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
+
+using namespace screenstest;
+using S = gameState;
+
+namespace {
+// A run of a player past the tutorial, riding on the ramp.
+void Ride(Launch& run) {
+    GameUI& ui = run.ui();
+    if (GameState::currentGameState != S::MainMenu) ui.ChangeState(S::MainMenu);
+    ui.ChangeState(S::Game);
+    Board& b = run.board();
+    b.StartDropIn();
+    ASSERT_TRUE(run.FramesUntil([&] { return b.onRamp; }, 180));
+}
+// Past the 1.3 s between the crash and the next screen.
+void Settle(Launch& run) {
+    run.Frames(90);
+}
+int Count(const engine::LogCapture& log, std::string_view fragment) {
+    auto lines = log.Lines();
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(fragment) != std::string::npos;
+    }));
+}
+}  // namespace
+
+TEST_F(Screens, ACrashBooksTheRunOnceAndEndsOnTheResult) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    gs.tutorialComplete = true;
+    gs.gamesPlayed = 3;
+    const int coins = gs.wallet.coinsCount();
+    content::Location* loc = gs.data->GetLocation(gs.data->selectedLocationId);
+    ASSERT_NE(loc, nullptr);
+    loc->highscore = 1000;
+    loc->flips = 5;
+    loc->highestVert = 2;
+    Ride(run);
+    Board& b = run.board();
+    b.score = 1800;
+    b.pickups = 4;
+    b.flipCount = 3;
+    b.maxHeight = 7.5f;
+    b.playTime = 3;  // too short for the continue offer
+    engine::LogCapture log;
+    const int interstitial = gs.gamesSinceLastInterstitital;
+    b.Crash();
+    b.Crash();
+    EXPECT_EQ(gs.wallet.coinsCount(), coins + 3);  // floor(1800 / 600)
+    EXPECT_EQ(Count(log, "currency_flow source coin 7 match_end"), 1);
+    EXPECT_EQ(gs.gamesPlayed, 4);
+    EXPECT_LE(gs.challengesTime, engine::WallClock::UtcNow());  // the fourth game makes them due
+    EXPECT_EQ(gs.gamesSinceLastInterstitital, interstitial + 1);
+    EXPECT_EQ(loc->highscore, 1800);
+    EXPECT_TRUE(b.newBestScore);
+    EXPECT_EQ(loc->flips, 5);
+    EXPECT_FLOAT_EQ(loc->highestVert, 7.5f);
+    EXPECT_EQ(GameState::currentGameState, S::Game);
+    Settle(run);
+    EXPECT_EQ(GameState::currentGameState, S::GameOver);
+}
+
+TEST_F(Screens, TheNextScreenFollowsTheContinueRulesAndThePinata) {
+    struct Case {
+        float playTime;
+        int consent;
+        bool vending, saveMeOn, pinata;
+        S next;
+    } cases[] = {
+        {12, 1, true, true, false, S::SaveMe},  {9.9f, 1, true, true, false, S::GameOver},
+        {12, 0, true, true, false, S::GameOver}, {12, 1, false, true, false, S::GameOver},
+        {12, 1, true, false, false, S::GameOver}, {12, 1, true, false, true, S::Pinata},
+        {5, 1, true, true, true, S::Pinata},
+    };
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    gs.tutorialComplete = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.playTime << " consent " << c.consent << " vending " << c.vending
+                                        << " saveMeOn " << c.saveMeOn << " pinata " << c.pinata);
+        if (GameState::currentGameState != S::GameOver && GameState::currentGameState != S::MainMenu)
+            run.ui().ChangeState(S::GameOver);
+        Ride(run);
+        gs.userConsent = c.consent;
+        gs.vendingTutorialComplete = c.vending;
+        gs.saveMeOn = c.saveMeOn;
+        gs.pickedUpPinata = c.pinata;
+        Board& b = run.board();
+        b.playTime = c.playTime;
+        b.Crash();
+        Settle(run);
+        EXPECT_EQ(GameState::currentGameState, c.next);
+        EXPECT_EQ(b.gPinataCaught, c.pinata);
+        if (c.next == S::SaveMe) {
+            EXPECT_EQ(b.playTime, 0);
+        }
+        // Leave the end screens as a player would.
+        for (int i = 0; i < 3 && GameState::currentGameState != S::GameOver; ++i) run.Key(engine::KeyCode::Escape);
+        ASSERT_EQ(GameState::currentGameState, S::GameOver);
+    }
+}
+
+TEST_F(Screens, ACaughtPinataShowsItsScreenOnceThenTheResultWithOneMatchReport) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    gs.tutorialComplete = true;
+    gs.userConsent = 1;
+    gs.vendingTutorialComplete = true;
+    gs.pinataCount = 1;
+    for (bool viaOffer : {false, true}) {
+        SCOPED_TRACE(viaOffer ? "declined continue first" : "straight from the crash");
+        Ride(run);
+        gs.pickedUpPinata = true;
+        Board& b = run.board();
+        b.playTime = viaOffer ? 12 : 1;
+        engine::LogCapture log;
+        b.Crash();
+        Settle(run);
+        if (viaOffer) {
+            ASSERT_EQ(GameState::currentGameState, S::SaveMe);
+            run.Frames(20);
+            ASSERT_TRUE(run.Press("UISaveMe/dialogue/ButtonClose"));
+        }
+        ASSERT_EQ(GameState::currentGameState, S::Pinata);
+        EXPECT_FALSE(gs.pickedUpPinata);  // its prize is being given
+        EXPECT_GT(gs.pinataTime, engine::WallClock::UtcNow());
+        run.Frames(20);
+        ASSERT_TRUE(run.Press("UIPinata/dialogue/ButtonClose"));
+        EXPECT_EQ(GameState::currentGameState, S::GameOver);
+        run.Frames(60);
+        EXPECT_EQ(GameState::currentGameState, S::GameOver);
+        EXPECT_EQ(GameState::previousGameState, S::Pinata);
+        EXPECT_FALSE(run.ui().Shown("UIPinata"));
+        EXPECT_EQ(Count(log, "ChangeState : Pinata"), 1);
+        EXPECT_EQ(Count(log, "match score"), 1);
+
+        // The double-up reward is flagged and reported once more.
+        gs.runEnd.DoubledUp();
+        EXPECT_TRUE(b.gDoubledUp);
+        EXPECT_EQ(Count(log, "doubledUp 1"), 1);
+    }
+}
+
+TEST_F(Screens, TheTutorialRetriesTwiceThenEndsAndFourTakeOffsCompleteIt) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    gs.tutorialComplete = false;
+    Board& b = run.board();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        if (attempt == 1) {
+            Ride(run);
+        } else {
+            b.StartDropIn();
+            ASSERT_TRUE(run.FramesUntil([&] { return b.onRamp; }, 180));
+        }
+        b.jumpCount = 3;
+        b.Crash();
+        Settle(run);
+        EXPECT_EQ(GameState::currentGameState, S::Game);
+        EXPECT_TRUE(b.waiting);
+        EXPECT_FALSE(b.crashed);
+        EXPECT_EQ(gs.tutorialTries, attempt);
+    }
+    EXPECT_EQ(gs.gamesPlayed, 0);  // tutorial runs are not counted
+    b.StartDropIn();
+    ASSERT_TRUE(run.FramesUntil([&] { return b.onRamp; }, 180));
+    b.jumpCount = 4;
+    b.Crash();
+    Settle(run);
+    EXPECT_TRUE(gs.tutorialComplete);
+    EXPECT_EQ(GameState::currentGameState, S::GameOver);
+}
