@@ -6,6 +6,7 @@
 
 #include "app/Config.h"
 #include "app/Driver.h"
+#include "app/GameLog.h"
 #include "app/GameScene.h"
 #include "app/Options.h"
 #include "app/PrefsTool.h"
@@ -128,7 +129,9 @@ int Main(int argc, char** argv) {
         std::cerr << "skate: " << error << "\n";
         return 2;
     }
-    engine::Application::SetDevelopmentBuild(Config::GetBool("developmentBuild", false));
+    const bool development = Config::GetBool("developmentBuild", false);
+    engine::Application::SetDevelopmentBuild(development);
+    GameLog log(engine::Application::persistentDataPath(), o.verbose || development);
     engine::Random::Global().Seed(RunSeed(o, FreshSeed));
     return o.headless ? RunHeadless(o) : RunWindowed(o);
 }

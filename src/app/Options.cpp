@@ -14,8 +14,8 @@ const char* Usage() {
     return "usage:\n"
            "  skate [--data-dir DIR] [--seed N] [--config FILE] [--fullscreen]\n"
            "        [--screenshot FILE --at-frame N] [--frames N] [--fixed-dt SECONDS]\n"
-           "        [--size WxH] [--no-vsync] [--frame-stats]\n"
-           "  skate --headless --script FILE [--data-dir DIR] [--seed N] [--config FILE]\n"
+           "        [--size WxH] [--no-vsync] [--frame-stats] [--verbose]\n"
+           "  skate --headless --script FILE [--data-dir DIR] [--seed N] [--config FILE] [--verbose]\n"
            "  skate --script FILE [window options]   (the script played in the window; adds screenshot "
            "FILE)\n"
            "  skate prefs [--data-dir DIR] get KEY | set KEY int|float|string VALUE | delete KEY | dump\n";
@@ -72,6 +72,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.vsync = false;
         } else if (a == "--frame-stats") {
             o.frameStats = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--size") {
             if (!(v = value(i, "--size"))) return std::nullopt;
             if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 160 || o.height < 120) {

@@ -22,6 +22,7 @@ struct Options {
     double fixedFrameTime = 0;  // window: fixed seconds per frame (repeatable pictures)
     int width = 1280, height = 720;
     bool vsync = true;
+    bool verbose = false;     // the game's log on the terminal too (it always goes to the data folder)
     bool frameStats = false;  // window: print median, 95th percentile and worst frame times at exit
     std::vector<std::string> rest;  // subcommand words (skate prefs ...)
 };

@@ -23,9 +23,29 @@ skate(prefs --data-dir ${WORK} set lo0id int 4242)
 skate(prefs --data-dir ${WORK} set userConsent int 9)
 launch(hostile_profile.skate)
 
-# The shipped configuration, as a player's launch reads it.
-file(MAKE_DIRECTORY ${WORK}/shipped)
-skate(--headless --script ${SCRIPTS}/shipped_config.skate --data-dir ${WORK}/shipped)
+# The shipped configuration, as a player's launch reads it. Its log goes to
+# the data folder, not the terminal, unless --verbose asks for it; a failed
+# expectation is still told on the terminal.
+set(shipped ${WORK}/shipped)
+file(MAKE_DIRECTORY ${shipped})
+skate(--headless --script ${SCRIPTS}/shipped_config.skate --data-dir ${shipped})
+if(last_err MATCHES "ChangeState")
+  message(FATAL_ERROR "the game's log reached the terminal:\n${last_err}")
+endif()
+file(READ ${shipped}/logs/skate.log session_log)
+if(NOT session_log MATCHES "ChangeState")
+  message(FATAL_ERROR "no log in ${shipped}/logs/skate.log")
+endif()
+skate(--headless --verbose --script ${SCRIPTS}/shipped_config.skate --data-dir ${shipped})
+if(NOT last_err MATCHES "ChangeState" OR NOT EXISTS ${shipped}/logs/skate.1.log)
+  message(FATAL_ERROR "--verbose: no log on the terminal, or the previous session's file is gone:\n${last_err}")
+endif()
+file(WRITE ${shipped}/failing.skate "until state == MainMenu timeout 5\nexpect state == Store\n")
+execute_process(COMMAND ${SKATE} --headless --script ${shipped}/failing.skate --data-dir ${shipped}
+                RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "expect state == Store failed" OR err MATCHES "ChangeState")
+  message(FATAL_ERROR "a failed expectation: exit ${rc}, terminal:\n${err}")
+endif()
 
 # The consent dialog on a folder of its own.
 set(WORK ${WORK}/consent)
