@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/render/UiBridge.h"
 #include "engine/render/WindowApp.h"
 #include "engine/ui/UiSystem.h"
+#include "game/GameState.h"
 
 namespace app {
 namespace {
@@ -33,11 +35,32 @@ int RunHeadless(const Options& o) {
     return status;
 }
 
-// Wall time of every drawn frame, summarised at exit (--frame-stats).
+// Wall time from entering Main, for the launch figures.
+std::chrono::steady_clock::time_point& LaunchStart() {
+    static std::chrono::steady_clock::time_point t = std::chrono::steady_clock::now();
+    return t;
+}
+double SinceLaunchMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - LaunchStart()).count();
+}
+
+// Wall time of every drawn frame, summarised at exit (--frame-stats), and
+// how long the launch took to the first frame and to a usable main menu.
 struct FrameStats {
     std::vector<double> seconds;
+    double firstFrameMs = -1, menuMs = -1;
+    void Add(double frameSeconds) {
+        seconds.push_back(frameSeconds);
+        if (firstFrameMs < 0) firstFrameMs = SinceLaunchMs();
+        if (menuMs < 0 && GameState::Instance() && GameState::Instance()->startSequenceDone &&
+            GameState::currentGameState == gameState::MainMenu)
+            menuMs = SinceLaunchMs();
+    }
     void Print(std::ostream& out) {
         if (seconds.empty()) return;
+        if (menuMs >= 0)
+            out << "launch: first frame after " << firstFrameMs << " ms, main menu up after " << menuMs
+                << " ms\n";
         std::vector<double> s = seconds;
         std::sort(s.begin(), s.end());
         auto at = [&](double q) { return s[static_cast<size_t>(q * static_cast<double>(s.size() - 1))] * 1000; };
@@ -57,7 +80,7 @@ engine::WindowOptions WindowOptionsOf(const Options& o, FrameStats* stats) {
     w.screenshotPath = o.screenshot;
     w.screenshotFrame = o.screenshotFrame;
     if (o.frameStats && stats)
-        w.afterFrame = [stats](engine::Scene&, double seconds) { stats->seconds.push_back(seconds); };
+        w.afterFrame = [stats](engine::Scene&, double seconds) { stats->Add(seconds); };
     return w;
 }
 
@@ -106,6 +129,7 @@ int RunWindowed(const Options& o) {
 }  // namespace
 
 int Main(int argc, char** argv) {
+    LaunchStart();
     std::string error;
     auto options = ParseOptions(argc, argv, error);
     if (!options) {

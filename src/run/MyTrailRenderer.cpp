@@ -59,7 +59,7 @@ void MyTrailRenderer::Step(double now, bool riding, uint32_t collisionMask, uint
         if (s.empty() || engine::Vector3::Distance(s.front().point, p) > minDistance)
             r->AddPoint(p, alwaysUp ? engine::Vector3::up() : t.forward(), now);
     }
-    r->BuildMesh(now);
+    r->Invalidate(now);
 }
 
 void MyTrailRenderer::LateUpdate() {

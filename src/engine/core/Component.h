@@ -4,6 +4,7 @@
 // the first physics step or frame update, then FixedUpdate per physics step,
 // Update per frame, LateUpdate after the frame's sequences and animation;
 // OnDisable/OnDestroy at the end.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Coroutine.h"
@@ -39,9 +40,11 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions only note that the component has nothing to do in that
+    // phase, so the scene stops calling it there.
+    virtual void FixedUpdate() { idlePhases_ |= kIdleFixedUpdate; }
+    virtual void Update() { idlePhases_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idlePhases_ |= kIdleLateUpdate; }
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationQuit() {}
@@ -50,6 +53,8 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
+    uint8_t idlePhases_ = 0;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

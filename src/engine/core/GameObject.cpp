@@ -70,6 +70,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    GameObject::HierarchyChanged();
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);
@@ -132,10 +133,15 @@ GameObject::GameObject(Scene* scene, std::string name)
 
 GameObject::~GameObject() = default;
 
+uint64_t GameObject::hierarchyStamp_ = 1;
+
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent_)
-        if (!t->owner_->activeSelf_) return false;
-    return true;
+    if (activeStamp_ == hierarchyStamp_) return activeCached_;
+    bool active = true;
+    for (const Transform* t = &transform_; t && active; t = t->parent_) active = t->owner_->activeSelf_;
+    activeCached_ = active;
+    activeStamp_ = hierarchyStamp_;
+    return active;
 }
 
 void GameObject::SetActive(bool active) {
@@ -143,6 +149,7 @@ void GameObject::SetActive(bool active) {
     std::vector<std::pair<GameObject*, bool>> before;
     scene_->CollectActive(this, before);
     activeSelf_ = active;
+    HierarchyChanged();
     scene_->ApplyActiveChanges(before);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Named scene objects with a transform hierarchy and attached components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -144,6 +145,13 @@ private:
     friend class Transform;
     friend class Component;
     void Attach(std::unique_ptr<Component> c);
+
+    // Any activation or re-parenting anywhere moves the stamp, so a cached
+    // activeInHierarchy is good until the hierarchy changes.
+    static uint64_t hierarchyStamp_;
+    static void HierarchyChanged() { ++hierarchyStamp_; }
+    mutable uint64_t activeStamp_ = 0;
+    mutable bool activeCached_ = false;
 
     Scene* scene_;
     std::string name_;

@@ -1,6 +1,7 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -21,8 +22,16 @@ void Log::Write(std::string_view line) {
     if (auto& sink = CurrentSink()) {
         sink(line);
     } else {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
+        // One write per line: stderr is unbuffered, and the run logs a few lines a second.
+        char buf[512];
+        if (line.size() < sizeof buf) {
+            std::memcpy(buf, line.data(), line.size());
+            buf[line.size()] = '\n';
+            std::fwrite(buf, 1, line.size() + 1, stderr);
+        } else {
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fputc('\n', stderr);
+        }
     }
 }
 

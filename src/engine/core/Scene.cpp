@@ -109,6 +109,7 @@ size_t Scene::ObjectCount() const {
 
 void Scene::Register(Component* c) {
     components_.push_back(c);
+    for (auto& list : phases_) list.push_back(c);
 }
 
 void Scene::Awaken(Component* c) {
@@ -177,12 +178,21 @@ void Scene::ApplyActiveChanges(const std::vector<std::pair<GameObject*, bool>>& 
 }
 
 template <class F>
-void Scene::ForEachComponent(F&& f) {
-    const size_t n = components_.size();
+void Scene::RunPhase(int phase, F&& f) {
+    static constexpr uint8_t kBits[3] = {Component::kIdleFixedUpdate, Component::kIdleUpdate,
+                                         Component::kIdleLateUpdate};
+    const uint8_t bit = kBits[phase];
+    std::vector<Component*>& list = phases_[phase];
+    // Components added meanwhile wait for the next pass.
+    const size_t n = list.size();
+    bool idle = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) f(c);
+        Component* c = list[i];
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
+        f(c);
+        idle = idle || (c->idlePhases_ & bit) != 0;
     }
+    if (idle) std::erase_if(list, [bit](Component* c) { return (c->idlePhases_ & bit) != 0; });
 }
 
 void Scene::Frame(double unscaledDelta) {
@@ -203,10 +213,10 @@ void Scene::Frame(double unscaledDelta) {
     RunStarts();
     RunPhysicsSteps();
     RunStarts();
-    ForEachComponent([](Component* c) { c->Update(); });
+    RunPhase(1, [](Component* c) { c->Update(); });
     ResumeCoroutines();
     RunHooks(Phase::Animation);
-    ForEachComponent([](Component* c) { c->LateUpdate(); });
+    RunPhase(2, [](Component* c) { c->LateUpdate(); });
     RunHooks(Phase::Draw);
     FlushDestroyed();
     RunHooks(Phase::EndOfFrame);
@@ -222,7 +232,7 @@ void Scene::RunPhysicsSteps() {
         t.fixedTime = fixedBase_ + static_cast<double>(fixedIndex_) * t.fixedDeltaTime;
         t.deltaTime = t.fixedDeltaTime;
         t.inFixedStep = true;
-        ForEachComponent([](Component* c) { c->FixedUpdate(); });
+        RunPhase(0, [](Component* c) { c->FixedUpdate(); });
         RunHooks(Phase::PhysicsStep);
         t.inFixedStep = false;
         RunStarts();
@@ -274,7 +284,11 @@ void Scene::Quit() {
 }
 
 void Scene::RunGui() {
-    ForEachComponent([](Component* c) { c->OnGUI(); });
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->OnGUI();
+    }
 }
 
 // ---- Destruction -------------------------------------------------------
@@ -320,6 +334,7 @@ void Scene::MarkDestroy(GameObject* obj, bool) {
         auto& s = p->children_;
         s.erase(std::find(s.begin(), s.end(), &obj->transform()));
         obj->transform().parent_ = nullptr;
+        GameObject::HierarchyChanged();
     }
     obj->MarkDead();
     haveDead_ = true;
@@ -338,6 +353,7 @@ void Scene::FlushDestroyed() {
     if (!haveDead_) return;
     haveDead_ = false;
     std::erase_if(components_, [](Component* c) { return !c->alive(); });
+    for (auto& list : phases_) std::erase_if(list, [](Component* c) { return !c->alive(); });
     std::erase_if(pendingStart_, [](Component* c) { return !c->alive(); });
     for (auto& o : objects_)
         std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->alive(); });

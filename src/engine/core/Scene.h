@@ -120,8 +120,10 @@ private:
     void MarkDestroy(GameObject* obj, bool now);
     void MarkDestroy(Component* c);
     void FlushDestroyed();
+    // Calls f on the started, active components of a phase list (0 physics
+    // step, 1 update, 2 late update); drops those found idle in it.
     template <class F>
-    void ForEachComponent(F&& f);
+    void RunPhase(int phase, F&& f);
 
     TimeState time_;
     double fixedBase_ = 0;    // game time where the current step size began
@@ -130,6 +132,7 @@ private:
     bool quit_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // in creation order
+    std::vector<Component*> phases_[3];   // the same, less those idle in the phase
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> destroyComponentQueue_;

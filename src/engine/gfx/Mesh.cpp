@@ -47,12 +47,18 @@ void Mesh::RecalculateNormals() {
 
 Bounds Mesh::bounds() const {
     if (vertices.empty()) return {};
+    if (boundsVersion_ == version_ && boundsData_ == vertices.data() && boundsCount_ == vertices.size())
+        return bounds_;
     Vector3 mn = vertices[0], mx = vertices[0];
     for (const auto& v : vertices) {
         mn = Vector3::Min(mn, v);
         mx = Vector3::Max(mx, v);
     }
-    return Bounds::FromMinMax(mn, mx);
+    bounds_ = Bounds::FromMinMax(mn, mx);
+    boundsVersion_ = version_;
+    boundsData_ = vertices.data();
+    boundsCount_ = vertices.size();
+    return bounds_;
 }
 
 bool Mesh::IsValid() const {

@@ -39,6 +39,7 @@ public:
     void SetIndices(std::vector<uint32_t> i);
     // Smooth normals: each vertex gets the area-weighted mean of its faces' normals.
     void RecalculateNormals();
+    // Kept until the mesh changes (its version, or a new vertex array).
     Bounds bounds() const;
     size_t triangleCount() const { return indices.size() / 3; }
     // Indices in range and per-vertex arrays either empty or complete.
@@ -52,6 +53,10 @@ public:
 private:
     static uint64_t NextVersion();
     uint64_t version_ = NextVersion();
+    mutable Bounds bounds_;
+    mutable uint64_t boundsVersion_ = 0;
+    mutable const Vector3* boundsData_ = nullptr;
+    mutable size_t boundsCount_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

@@ -28,10 +28,26 @@ void RibbonRenderer::Expire(double now) {
 
 void RibbonRenderer::Reset() {
     sections_.clear();
+    due_ = false;
     mesh_->Clear();
 }
 
+void RibbonRenderer::Invalidate(double now) {
+    due_ = true;
+    dueTime_ = now;
+}
+
+const MeshPtr& RibbonRenderer::mesh() const {
+    if (due_) Build(dueTime_);
+    return mesh_;
+}
+
 void RibbonRenderer::BuildMesh(double now) {
+    Build(now);
+}
+
+void RibbonRenderer::Build(double now) const {
+    due_ = false;
     Mesh& m = *mesh_;
     m.vertices.clear();
     m.normals.clear();
@@ -68,7 +84,7 @@ void RibbonRenderer::LateUpdate() {
         if (sections_.empty() || Vector3::Distance(sections_.front().point, p) > minDistance)
             AddPoint(p, alwaysUp ? Vector3::up() : transform().up(), now);
     }
-    BuildMesh(now);
+    Invalidate(now);
 }
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 // live `time` seconds, drawn as a strip that narrows and fades from the
 // newest section to the oldest. Code pushes sections itself, or with
 // `autoSample` the ribbon follows its own transform every LateUpdate.
-// The strip is built in world space on game time.
+// The strip is built in world space on game time, and only when something
+// reads the mesh (the renderer): a trail nobody draws costs no geometry.
 #include <deque>
 
 #include "engine/core/Component.h"
@@ -44,13 +45,19 @@ public:
     // Rebuilds the strip for `now`: two vertices per section, two triangles per
     // consecutive pair; empty with fewer than two sections.
     void BuildMesh(double now);
-    const MeshPtr& mesh() const { return mesh_; }
+    // The strip is due for `now`; it is built when mesh() is next read.
+    void Invalidate(double now);
+    // The strip, built first when it is due.
+    const MeshPtr& mesh() const;
 
     void LateUpdate() override;
 
 private:
+    void Build(double now) const;  // fills *mesh_, which a const ribbon may cache
     std::deque<Section> sections_;
     MeshPtr mesh_;
+    mutable bool due_ = false;
+    double dueTime_ = 0;
 };
 
 }  // namespace engine

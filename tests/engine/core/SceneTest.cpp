@@ -75,6 +75,45 @@ TEST_F(SceneFixture, InactiveObjectsDeferAwakeAndSkipUpdates) {
                                              "c.Update", "c.LateUpdate"}));
 }
 
+namespace {
+// Overrides only the late update: the scene drops it from the other phases.
+class LateOnly : public Component {
+public:
+    void LateUpdate() override {
+        if (g_log) g_log->push_back("late");
+    }
+};
+}  // namespace
+
+TEST_F(SceneFixture, PhasesKeepOrderWhenIdleComponentsDropOutAndActiveStatesFollowReparenting) {
+    GameObject* a = scene.CreateObject("a");
+    a->AddComponent<LateOnly>();
+    a->AddComponent<Recorder>("r");
+    for (int i = 0; i < 3; ++i) scene.Frame(1.0 / 60.0);
+    log.clear();
+    scene.Frame(1.0 / 60.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "late", "r.LateUpdate"}));
+
+    // Cached active states: moving under an inactive parent and back, and
+    // activating that parent, are all seen at once.
+    GameObject* off = scene.CreateObject("off");
+    off->SetActive(false);
+    EXPECT_TRUE(a->activeInHierarchy());
+    a->transform().SetParent(&off->transform(), false);
+    EXPECT_FALSE(a->activeInHierarchy());
+    log.clear();
+    scene.Frame(1.0 / 60.0);
+    EXPECT_TRUE(log.empty());
+    off->SetActive(true);
+    EXPECT_TRUE(a->activeInHierarchy());
+    log.clear();
+    scene.Frame(1.0 / 60.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "late", "r.LateUpdate"}));
+    a->transform().SetParent(nullptr, false);
+    off->SetActive(false);
+    EXPECT_TRUE(a->activeInHierarchy());
+}
+
 TEST_F(SceneFixture, DestroyedHandlesReadAsAbsent) {
     GameObject* obj = scene.CreateObject("obj");
     Recorder* r = obj->AddComponent<Recorder>("r");
