@@ -173,7 +173,13 @@ float MainCamera::FollowRate(const RunView& v) {
 }
 
 Vector2 MainCamera::FollowPoint(const RunView& v, bool skeletonInHandPlant) const {
-    if (v.crashed) return Vector2(v.fallPoint);
+    if (v.crashed) {
+        // Never below the pipe's floor: a body under the ground would take
+        // the camera under the scenery, looking up at the ramp's underside.
+        Vector2 f(v.fallPoint);
+        f.y = std::fmax(f.y, rampBounds.min().y);
+        return f;
+    }
     Vector2 skater(SkaterPosition());
     if (skeletonInHandPlant && v.handPlant) skater.y = v.boardSkeletonY;
     return ClosestPoint2D(rampBounds, skater);

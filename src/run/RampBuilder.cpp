@@ -6,6 +6,7 @@
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/physics2d/EdgeCollider2D.h"
 #include "engine/physics2d/Physics2DWorld.h"
+#include "engine/physics3d/Collider3D.h"
 #include "run/RunLayers.h"
 
 using engine::GameObject;
@@ -13,6 +14,8 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+constexpr float kGroundSize = 200, kGroundDepth = 1;
+
 GameObject* Child(engine::Scene& scene, GameObject* parent, const std::string& name, Vector3 localPosition,
                   int layer = 0) {
     GameObject* go = scene.CreateObject(name, parent);
@@ -51,6 +54,14 @@ void Mesh(engine::Scene& scene, GameObject* lane, const std::string& name, const
     GameObject* go = Child(scene, lane, name, {0, 0, p.depth - laneDepth});
     go->AddComponent<engine::MeshRenderer>(engine::MeshBuilder::Extrude(p.points, o),
                                            std::make_shared<engine::Material>(p.color));
+}
+
+// The drawn profile as a 3D solid, so a released ragdoll and the fallen board
+// come to rest on the ramp they see (the 2D profiles only carry the body).
+void Solid(engine::Scene& scene, GameObject* lane, const std::string& name, const RampProfileDesc& p,
+           float laneDepth, const RampDescription& d) {
+    GameObject* go = Child(scene, lane, name, {0, 0, p.depth - laneDepth}, RunLayers::kRampLayer);
+    go->AddComponent<engine::Collider3D>(engine::Shape3D::ExtrudedProfile(p.points, d.laneWidth, d.baseY));
 }
 
 bool IsZoneLayerName(const std::string& name) {
@@ -93,6 +104,8 @@ Ramp* RampBuilder::Build(engine::Scene& scene, const RampDescription& d, GameObj
         lane->profileCollider = Profile(scene, laneObj, "Profile", main, ld.depth, d.friction);
         if (ld.profileB)
             lane->profileColliderB = Profile(scene, laneObj, "ProfileB", *ld.profileB, ld.depth, d.friction);
+        Solid(scene, laneObj, "Solid", main, ld.depth, d);
+        if (ld.profileB) Solid(scene, laneObj, "SolidB", *ld.profileB, ld.depth, d);
         if (options.meshes) {
             Mesh(scene, laneObj, "Mesh", main, ld.depth, d);
             if (ld.profileB) Mesh(scene, laneObj, "MeshB", *ld.profileB, ld.depth, d);
@@ -109,6 +122,11 @@ Ramp* RampBuilder::Build(engine::Scene& scene, const RampDescription& d, GameObj
                 MeasureBox(scene, laneObj, "RampBounds" + std::to_string(j), ld.rampBounds[j]));
         ramp->lanes.push_back(lane);
     }
+    // The ground the pipe stands on, level with the solid's base: whatever
+    // falls off a deck or between lanes lands there.
+    GameObject* ground =
+        Child(scene, root, "Ground", {0, d.baseY - kGroundDepth * 0.5f, 0}, RunLayers::kRampLayer);
+    ground->AddComponent<engine::Collider3D>(engine::Shape3D::Box({kGroundSize, kGroundDepth, kGroundSize}));
     for (size_t j = 0; j < d.spawnAreas.size(); ++j)
         ramp->pickupSpawnAreas.push_back(
             MeasureBox(scene, root, "SpawnArea" + std::to_string(j), d.spawnAreas[j]));

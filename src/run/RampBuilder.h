@@ -1,16 +1,19 @@
 #pragma once
 // Makes a ramp's scene objects from its description: the Ramp and its lanes,
 // each lane's profile colliders on the "Ramp" layer with a drawn extruded
-// ramp, the markers, the camera, ramp and spawn boxes (measured only, never
-// simulated), the trigger zones on their layers and the invisible walls.
+// ramp and its 3D solid, the markers, the camera, ramp and spawn boxes
+// (measured only, never simulated), the trigger zones on their layers, the
+// invisible walls and the ground under it all.
 //
 //   "<name> Ramp"            Ramp; the root, at the origin of `parent`
 //     LaneChangeHeight       marker at (0, laneChangeHeight)
 //     Lane<i>                RampLane at z = depth
 //       Profile, ProfileB    EdgeCollider2D on "Ramp" (B at its own depth, off)
+//       Solid, SolidB        Collider3D of the drawn profiles (on "Ramp")
 //       Mesh, MeshB          MeshRenderer of the extruded profiles
 //       Start, Edge<j>       markers
 //       CameraBounds<j>, RampBounds<j>
+//     Ground               Collider3D box with its top at baseY
 //     SpawnArea<j>, Zone<j>, Wall<j>
 #include <string>
 #include <string_view>

@@ -5,6 +5,7 @@
 // copings. Lanes are 2.2 apart in depth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -36,6 +37,19 @@ inline std::vector<engine::Vector2> Profile() {
     }
     pts.push_back({flat + r + 3, r});
     return pts;
+}
+
+// Height of a left-to-right profile at x (the lowest where it runs upright);
+// 1e9 outside it.
+inline float HeightAt(const std::vector<engine::Vector2>& profile, float x) {
+    float best = 1e9f;
+    for (size_t i = 0; i + 1 < profile.size(); ++i) {
+        engine::Vector2 a = profile[i], b = profile[i + 1];
+        if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x)) continue;
+        float y = b.x == a.x ? std::min(a.y, b.y) : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+        best = std::min(best, y);
+    }
+    return best;
 }
 
 inline RampDescription Description(int lanes, bool profileB = false) {

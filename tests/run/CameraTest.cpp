@@ -155,6 +155,15 @@ TEST_F(CameraTest, Mode5GlidesInWhileWaitingAndTrailsTheRagdollAfterACrash) {
     Vector2 fall = Mapped({-10, 10});
     EXPECT_NEAR(T().position().x, fall.x * 0.1f, 1e-4f);
     EXPECT_NEAR(T().position().y, fall.y * 0.1f, 1e-4f);
+
+    // A fall point under the floor frames as the floor: the camera never
+    // heads below the bottom of its box, however long it follows.
+    view.fallPoint = {3, -40, 0};
+    for (int i = 0; i < 600; ++i) rig->RunCamera(view, kSdt);
+    Vector2 floor = Mapped({3, rampBox.min().y});
+    EXPECT_NEAR(floor.y, cameraBox.min().y, 1e-4f);
+    EXPECT_NEAR(T().position().x, floor.x, 1e-3f);
+    EXPECT_NEAR(T().position().y, floor.y, 1e-3f);
 }
 
 TEST_F(CameraTest, LaneDepthMovesAtAFixedRateThenSnaps) {

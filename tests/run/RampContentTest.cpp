@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardFixture.h"
 #include "content/Data.h"
 #include "engine/anim/AnimAssets.h"
 #include "engine/assets/Assets.h"
@@ -51,18 +52,6 @@ struct ContentTest : ::testing::Test {
     }
     static std::vector<content::Location> Locations() { return content::Data().locations; }
 };
-
-// Height of a left-to-right profile at x (the lowest where it runs upright).
-float HeightAt(const std::vector<Vector2>& profile, float x) {
-    float best = 1e9f;
-    for (size_t i = 0; i + 1 < profile.size(); ++i) {
-        Vector2 a = profile[i], b = profile[i + 1];
-        if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x)) continue;
-        float y = b.x == a.x ? std::min(a.y, b.y) : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
-        best = std::min(best, y);
-    }
-    return best;
-}
 
 float Coping(const RampLaneDesc& lane) {
     float y = -1e9f;
@@ -109,7 +98,9 @@ TEST_F(ContentTest, EveryLocationHasARampThatKeepsTheDesignRules) {
             for (const RampLaneDesc& lane : d->lanes) {
                 if (!lane.profileB) continue;
                 for (float x = z.box.min.x; x <= z.box.max.x; x += 0.25f)
-                    EXPECT_NEAR(HeightAt(lane.profile, x), HeightAt(lane.profileB->points, x), 1e-3f) << x;
+                    EXPECT_NEAR(boardtest::HeightAt(lane.profile, x),
+                                boardtest::HeightAt(lane.profileB->points, x), 1e-3f)
+                        << x;
             }
         }
         // The new lane's profile turns on above the lip, below an ordinary jump's apex.

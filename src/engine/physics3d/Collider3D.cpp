@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -15,9 +16,36 @@ using namespace bullet;
 namespace {
 constexpr float kMinExtent = 1e-4f;
 
+// A compound that owns its pieces (Bullet's compound only refers to them).
+class HullCompound : public btCompoundShape {
+public:
+    std::vector<std::unique_ptr<btConvexHullShape>> pieces;
+};
+
+// Bullet's default margin would float bodies 4 cm over a ground they rest on.
+constexpr float kHullMargin = 0.01f;
+
+std::unique_ptr<btCollisionShape> MakeHulls(const Shape3D& s, Vector3 scale) {
+    auto compound = std::make_unique<HullCompound>();
+    for (const auto& points : s.hulls) {
+        if (points.size() < 4) continue;  // no volume
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (Vector3 p : points) hull->addPoint(ToBt(Vector3::Scale(p, scale)), false);
+        hull->recalcLocalAabb();
+        hull->setMargin(kHullMargin);
+        btTransform identity;
+        identity.setIdentity();
+        compound->addChildShape(identity, hull.get());
+        compound->pieces.push_back(std::move(hull));
+    }
+    return compound;
+}
+
 std::unique_ptr<btCollisionShape> MakeShape(const Shape3D& s, Vector3 scale) {
     Vector3 a{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
     switch (s.type) {
+        case Shape3DType::Hulls:
+            return MakeHulls(s, scale);
         case Shape3DType::Box: {
             Vector3 half = Vector3::Scale(s.size, a) * 0.5f;
             half = Vector3::Max(half, {kMinExtent, kMinExtent, kMinExtent});

@@ -2,11 +2,15 @@
 // Collision shapes of 3D colliders as plain data, so object templates can carry
 // them. Sizes are in the object's local units; the object's scale is applied
 // when the collider is built.
+#include <cmath>
+#include <utility>
+#include <vector>
+
 #include "engine/core/Math.h"
 
 namespace engine {
 
-enum class Shape3DType { Sphere, Box, Capsule };
+enum class Shape3DType { Sphere, Box, Capsule, Hulls };
 
 struct Shape3D {
     Shape3DType type = Shape3DType::Sphere;
@@ -15,6 +19,8 @@ struct Shape3D {
     float height = 2.0f;            // capsule, end to end including the caps
     int axis = 1;                   // capsule direction: 0 x, 1 y, 2 z
     Vector3 size = Vector3::one();  // box, full size
+    // Hulls: a solid made of convex pieces, each the convex hull of its points.
+    std::vector<std::vector<Vector3>> hulls;
 
     static Shape3D Sphere(float radius, Vector3 center = {}) {
         Shape3D s;
@@ -38,6 +44,34 @@ struct Shape3D {
         s.axis = axis;
         s.center = center;
         return s;
+    }
+    static Shape3D Hulls(std::vector<std::vector<Vector3>> pieces) {
+        Shape3D s;
+        s.type = Shape3DType::Hulls;
+        s.hulls = std::move(pieces);
+        return s;
+    }
+    // The solid under a polyline of the xy plane, down to baseY, swept along z
+    // over width (centred on z = 0): one convex piece per segment, so a curved
+    // profile such as a half-pipe stays solid where a surface alone would let
+    // a fast body through. Upright segments add nothing (their neighbours'
+    // sides are the wall); points below baseY reach a little under themselves.
+    static Shape3D ExtrudedProfile(const std::vector<Vector2>& profile, float width, float baseY) {
+        std::vector<std::vector<Vector3>> pieces;
+        const float z = width * 0.5f;
+        for (size_t i = 0; i + 1 < profile.size(); ++i) {
+            Vector2 a = profile[i], b = profile[i + 1];
+            if (std::fabs(b.x - a.x) < 1e-4f) continue;
+            float bottom = std::fmin(baseY, std::fmin(a.y, b.y) - 0.1f);
+            std::vector<Vector3> piece;
+            for (float d : {-z, z})
+                for (Vector2 p : {a, b}) {
+                    piece.push_back({p.x, p.y, d});
+                    piece.push_back({p.x, bottom, d});
+                }
+            pieces.push_back(std::move(piece));
+        }
+        return Hulls(std::move(pieces));
     }
 };
 
