@@ -11,6 +11,7 @@
 #include "app/GameScene.h"
 #include "app/Options.h"
 #include "app/PrefsTool.h"
+#include "content/ContentRandom.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -156,7 +157,9 @@ int Main(int argc, char** argv) {
     const bool development = Config::GetBool("developmentBuild", false);
     engine::Application::SetDevelopmentBuild(development);
     GameLog log(engine::Application::persistentDataPath(), o.verbose || development);
-    engine::Random::Global().Seed(RunSeed(o, FreshSeed));
+    const uint64_t seed = RunSeed(o, FreshSeed);
+    engine::Random::Global().Seed(seed);
+    content::SeedContentRandom(seed);
     return o.headless ? RunHeadless(o) : RunWindowed(o);
 }
 

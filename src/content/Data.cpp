@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Random.h"
+#include "content/ContentRandom.h"
 
 namespace content {
 
@@ -117,7 +117,7 @@ int Data::GetLockedLocationCount() const {
 }
 
 std::string Data::GetRandomCharacter() const {
-    auto& rng = engine::Random::Global();
+    auto& rng = ContentRandom();
     if (rng.Value() <= 0.02f) return std::string(kStarterCharacter);
     // Draws an index and looks it up as an id, so the ids must be 0..n-1; give
     // up rather than spin when no other skater is there.
@@ -133,7 +133,7 @@ std::string Data::GetRandomCharacter() const {
 }
 
 std::string Data::GetRandomUnlockedCharacter() const {
-    auto& rng = engine::Random::Global();
+    auto& rng = ContentRandom();
     const int n = static_cast<int>(characters.size());
     // A profile may own no skater but the starter pack one (the first skater
     // can be locked by a stored 0): then there is nothing to draw.
@@ -150,7 +150,7 @@ std::string Data::GetRandomUnlockedCharacter() const {
 std::string Data::GetRandomBoard(int spinCost) const {
     Board::Type type = Board::Type::Standard;
     if (spinCost >= 300) {
-        float v = engine::Random::Global().Value();
+        float v = ContentRandom().Value();
         if (v <= 0.82f) {
             type = Board::Type::Standard;
         } else if (v <= 0.93f) {
@@ -167,7 +167,7 @@ std::string Data::GetRandomBoard(int spinCost) const {
 std::string Data::GetRandomBoard(Board::Type type) const {
     int count = GetBoardTypeCount(type);
     if (count == 0) return {};
-    int n = engine::Random::Global().Range(0, count);
+    int n = ContentRandom().Range(0, count);
     for (const auto& b : boards) {
         if (b.type == type && n-- == 0) return b.iap_id;
     }
@@ -177,7 +177,7 @@ std::string Data::GetRandomBoard(Board::Type type) const {
 std::string Data::GetRandomLockedTrick() const {
     int count = GetLockedTrickCount();
     if (count == 0) return {};
-    int n = engine::Random::Global().Range(0, count);
+    int n = ContentRandom().Range(0, count);
     for (const auto& t : tricks) {
         if (!t.unlocked && n-- == 0) return t.iap_id;
     }
@@ -186,7 +186,7 @@ std::string Data::GetRandomLockedTrick() const {
 
 std::string Data::GetRandomLockedLocation(int spinCost, std::string_view prizesOrder) const {
     int count = GetLockedLocationCount();
-    int n = engine::Random::Global().Range(0, count);
+    int n = ContentRandom().Range(0, count);
     if (spinCost < 300) {
         // While spins are cheap the first location prizes come in the profile's order.
         for (size_t i = 0; i < 3 && i < prizesOrder.size(); ++i) {
@@ -240,7 +240,7 @@ void Data::AddChallengeValue(int id, float value, float ruleValue, int gamesPlay
 }
 
 float Data::GetChallengeTargetValue(int id) {
-    auto& rng = engine::Random::Global();
+    auto& rng = ContentRandom();
     auto between = [&rng](int lo, int hi) { return static_cast<float>(rng.Range(lo, hi + 1)); };
     switch (id) {
         case 0:
@@ -276,7 +276,7 @@ float Data::GetChallengeTargetValue(int id) {
 
 float Data::GetChallengeRuleValue(int id) {
     if (id != 13) return 0;
-    return static_cast<float>(engine::Random::Global().Range(75, 101) * 100);
+    return static_cast<float>(ContentRandom().Range(75, 101) * 100);
 }
 
 }  // namespace content

@@ -73,6 +73,9 @@ public:
 
     // id for 1..7, else 0.
     static int GetCharacterAnimLayer(int id);
+    // Coins for a training or upgrade from level (clamped to 0..9); one table.
+    static int GetCharacterUpgradeCost(int level);
+    static int GetBoardUpgradeCost(int level);
 
     int GetLockedCharacterCount() const;
     int GetLockedBoardCount() const;
@@ -83,7 +86,7 @@ public:
     int GetActiveTrickCount() const;  // unlocked and activated
     int GetLockedLocationCount() const;
 
-    // Random picks from engine::Random::Global(), each giving a product id;
+    // Random picks from ContentRandom(), each giving a product id;
     // empty when nothing can be picked. spinCost is the prize machine's current
     // spin cost; prizesOrder the profile's order of the first location prizes.
     std::string GetRandomCharacter() const;

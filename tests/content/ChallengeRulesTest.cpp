@@ -4,7 +4,7 @@
 #include <set>
 
 #include "content/Data.h"
-#include "engine/core/Random.h"
+#include "content/ContentRandom.h"
 
 namespace content {
 namespace {
@@ -51,7 +51,7 @@ TEST(ChallengeRules, UpdateModesByIdAndJudgingFromTheFourthGame) {
 }
 
 TEST(ChallengeRules, TargetAndRuleDrawsStayInTheirRanges) {
-    engine::Random::Global().Seed(2024);
+    content::SeedContentRandom(2024);
     struct Range {
         int id;
         float lo, hi;

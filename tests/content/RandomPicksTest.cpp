@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/Data.h"
-#include "engine/core/Random.h"
+#include "content/ContentRandom.h"
 
 namespace content {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 using T = Board::Type;
 
 TEST(RandomPicks, BoardTypesFollowTheSpinCost) {
-    engine::Random::Global().Seed(1234);
+    content::SeedContentRandom(1234);
     Data data;
     std::map<T, int> byType;
     const int draws = 20000;
@@ -29,7 +29,7 @@ TEST(RandomPicks, BoardTypesFollowTheSpinCost) {
 }
 
 TEST(RandomPicks, SkatersSkipTheStarterPackExceptForTheRareDraw) {
-    engine::Random::Global().Seed(99);
+    content::SeedContentRandom(99);
     Data data;
     int starter = 0;
     std::map<std::string, int> seen;
@@ -51,7 +51,7 @@ TEST(RandomPicks, SkatersSkipTheStarterPackExceptForTheRareDraw) {
 }
 
 TEST(RandomPicks, LockedTricksAndLocations) {
-    engine::Random::Global().Seed(7);
+    content::SeedContentRandom(7);
     Data data;
     for (int i = 0; i < 200; ++i) {
         const Trick* t = data.GetTrick(data.GetRandomLockedTrick());
