@@ -33,6 +33,7 @@ public:
     std::vector<LocalizedPrice> localisedPrices;  // empty in this edition
     std::vector<Challenge> challenges;            // the 15 definitions, position = id
     std::vector<Challenge> activeChallenges;
+    int activeChallengeSet = 0;  // one more with every new set (not saved)
 
     // Called by CheckChallenges for each challenge it marks complete, with the
     // number of active challenges complete so far (the controller's badge,
