@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
 #include "game/CountryLookup.h"
 #include "game/GameState.h"
@@ -91,6 +92,8 @@ engine::Routine GameState::StartGame() {
     if (gameUI) {
         gameUI->ShowLoadingScreen(false);
         gameUI->MainMenu(true);
+        // Once per launch: the profile shown is real but nothing from now on is kept.
+        if (engine::Prefs::CannotSave()) gameUI->ShowCannotSaveNotification();
     }
     if (musicOn) {
         SetMusicVolume(1);

@@ -106,7 +106,7 @@ struct PanelRow {
 };
 
 // Hidden at creation in this order; UINotEnoughCurrency (last) keeps its own state.
-constexpr std::array<PanelRow, 37> kPanels = {{
+constexpr std::array<PanelRow, 38> kPanels = {{
     {"UIGame", Kind::Screen, "Run"},
     {"UIGameWorld", Kind::World, ""},
     {"UIGameOver", Kind::Screen, "Results"},
@@ -139,6 +139,7 @@ constexpr std::array<PanelRow, 37> kPanels = {{
     {"UIPinata", Kind::Dialog, "Pinata prize"},
     {"UIPinataNotification", Kind::Notification, "You caught the pinata!"},
     {"UIChallengeNotification", Kind::Notification, ""},
+    {"UICannotSaveNotification", Kind::Notification, "Progress cannot be saved"},
     {"UIChallenges", Kind::Screen, "Daily challenges"},
     {"UIPack", Kind::Dialog, "Starter pack"},
     {"UIShare", Kind::Dialog, "Share"},
@@ -857,6 +858,9 @@ void GameUI::ShowChallengeFinishedNotification(std::string_view term, std::strin
 }
 void GameUI::ShowPinataNotification() {
     Enqueue("UIPinataNotification", {});
+}
+void GameUI::ShowCannotSaveNotification() {
+    Enqueue("UICannotSaveNotification", [](UINotification& n) { n.duration = 6; });
 }
 
 void GameUI::Update() {

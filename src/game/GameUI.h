@@ -173,6 +173,7 @@ public:
     void ShowPerformanceBoostFinishedNotification();
     void ShowTrainingFinishedNotification(std::string_view term, std::string value);
     void ShowPinataNotification();
+    void ShowCannotSaveNotification();
     void ShowChallengeFinishedNotification(std::string_view term, std::string value);
     size_t queuedNotifications() const { return queue_.size(); }
     const UINotification* runningNotification() const { return running_; }

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/prefs/FullDisk.h"
 #include "game/DeviceMemory.h"
 
 using namespace gametest;
@@ -124,6 +125,36 @@ TEST_F(GameBoot, SecondLaunchReadsBackWhatTheFirstSaved) {
     EXPECT_EQ(gs.musicVolume, 0.0f);  // music off: faded out, not in
 }
 
+TEST_F(GameBoot, AFullDiskAtLaunchShowsTheStoredProfileAndSaysOnceThatProgressCannotBeSaved) {
+    auto bannerShown = [](Launch& run) {
+        return run.RunUntil(
+            [&] {
+                auto* n = run.ui().runningNotification();
+                return n && n->name == "UICannotSaveNotification";
+            },
+            0.5);
+    };
+    std::string userId;
+    {
+        Launch run;
+        ASSERT_TRUE(run.RunToMainMenu());
+        userId = run.game().userId;
+        run.game().wallet.AddCoins(300);
+        EXPECT_FALSE(bannerShown(run));  // a disk that works says nothing
+    }
+    engine::test::FullDisk full;
+    Launch run;
+    ASSERT_TRUE(run.RunToMainMenu());
+    GameState& gs = run.game();
+    EXPECT_EQ(gs.userId, userId);
+    EXPECT_EQ(gs.wallet.coinsCount(), 300);
+    EXPECT_EQ(gs.sessionNumber, 2);
+    EXPECT_TRUE(bannerShown(run));
+    run.Frames(60 * 8);
+    EXPECT_EQ(run.ui().runningNotification(), nullptr);
+    EXPECT_EQ(run.ui().queuedNotifications(), 0u);
+}
+
 TEST_F(GameBoot, HostileProfileBootsCleanly) {
     engine::FixedWallClock clock(kNow);
     Edit([](engine::PreferenceStore& s) {
@@ -226,7 +257,7 @@ TEST_F(GameBoot, PauseStopsGameTimeAndSavesQuitSavesAndNothingIsSavedBeforeLoadi
     {
         engine::PreferenceStore empty("");
         engine::Prefs::SetCurrent(&empty);
-        GameState unloaded;  // never created in a scene: the profile was not loaded
+        GameState unloaded;            // never created in a scene: the profile was not loaded
         unloaded.wallet.AddCoins(99);  // the wallet's own save is held back too
         unloaded.SaveBase();
         engine::Prefs::SetCurrent(nullptr);

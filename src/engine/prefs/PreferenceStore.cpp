@@ -46,10 +46,28 @@ bool IsBadFile(int rc) {
         case SQLITE_CORRUPT:
         case SQLITE_CANTOPEN:
         case SQLITE_FORMAT:
+        // Our own statements are fixed and valid, so a plain error on reading
+        // an existing file is SQLite refusing it (an unknown schema format, say).
+        case SQLITE_ERROR:
             return true;
         default:
             return false;
     }
+}
+
+// A file: URI for a path, with the characters URIs give a meaning escaped.
+std::string FileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
 }
 
 bool Exists(const std::string& path) {
@@ -63,6 +81,19 @@ std::string UtcStamp() {
     std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02dZ", t.year, t.month, t.day, t.hour, t.minute,
                   t.second);
     return buf;
+}
+
+// The first column of a one-row query.
+int QueryInt(sqlite3* db, const char* sql, int& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Stmt s(raw);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s.get());
+    if (rc == SQLITE_ROW) {
+        out = sqlite3_column_int(s.get(), 0);
+        return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_ERROR : rc;
 }
 
 void BindText(sqlite3_stmt* s, int index, std::string_view text) {
@@ -109,8 +140,15 @@ void PreferenceStore::Open() {
         OpenResult result = TryOpen(/*create=*/false, reason);
         if (result == OpenResult::Ok) return;
         if (result == OpenResult::Unavailable) {
-            Log::Error("Preferences: cannot open '" + path_ + "' (" + reason +
-                       "); keeping preferences in memory only");
+            std::string readReason;
+            if (ReadWithoutWriting(readReason)) {
+                readOnly_ = true;
+                Log::Error("Preferences: cannot open '" + path_ + "' for writing (" + reason +
+                           "); its values are loaded but progress cannot be saved");
+            } else {
+                Log::Error("Preferences: cannot open '" + path_ + "' (" + reason +
+                           "; reading it: " + readReason + "); keeping preferences in memory only");
+            }
             return;
         }
         if (!MoveAside()) {
@@ -155,21 +193,10 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(bool create, std::string& r
     // Another instance of the game may hold the write lock for a moment.
     sqlite3_busy_timeout(db_, 250);
 
-    auto queryInt = [&](const char* sql, int& out) {
-        sqlite3_stmt* raw = nullptr;
-        int qrc = sqlite3_prepare_v2(db_, sql, -1, &raw, nullptr);
-        Stmt s(raw);
-        if (qrc == SQLITE_OK) qrc = sqlite3_step(s.get());
-        if (qrc == SQLITE_ROW) {
-            out = sqlite3_column_int(s.get(), 0);
-            return SQLITE_OK;
-        }
-        return qrc == SQLITE_DONE ? SQLITE_ERROR : qrc;
-    };
     int appId = 0, version = 0, tables = 0;
-    if ((rc = queryInt("PRAGMA application_id", appId)) != SQLITE_OK ||
-        (rc = queryInt("PRAGMA user_version", version)) != SQLITE_OK ||
-        (rc = queryInt("SELECT count(*) FROM sqlite_master", tables)) != SQLITE_OK) {
+    if ((rc = QueryInt(db_, "PRAGMA application_id", appId)) != SQLITE_OK ||
+        (rc = QueryInt(db_, "PRAGMA user_version", version)) != SQLITE_OK ||
+        (rc = QueryInt(db_, "SELECT count(*) FROM sqlite_master", tables)) != SQLITE_OK) {
         return fail(rc, sqlite3_errmsg(db_));
     }
     // A file with nothing in it yet (say, killed before the first commit) is
@@ -241,6 +268,32 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(bool create, std::string& r
         return OpenResult::Unavailable;
     }
     return OpenResult::Ok;
+}
+
+// Loads the rows of a file that cannot be opened for writing. A plain read
+// also sees the log of the last saves; when even that needs a write (the
+// log's index on a full disk) the database proper is read as it stands.
+bool PreferenceStore::ReadWithoutWriting(std::string& reason) {
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        CloseDb();
+        std::string uri = FileUri(path_, query);
+        int rc = sqlite3_open_v2(uri.c_str(), &db_,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        int appId = 0, version = 0;
+        if (rc == SQLITE_OK && (rc = QueryInt(db_, "PRAGMA application_id", appId)) == SQLITE_OK &&
+            (rc = QueryInt(db_, "PRAGMA user_version", version)) == SQLITE_OK) {
+            if (appId != kApplicationId || version != kSchemaVersion) {
+                reason = "not a preference store";
+                break;
+            }
+            bool loaded = LoadRows(reason) == OpenResult::Ok;
+            CloseDb();
+            return loaded;
+        }
+        reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    }
+    CloseDb();
+    return false;
 }
 
 PreferenceStore::OpenResult PreferenceStore::LoadRows(std::string& reason) {

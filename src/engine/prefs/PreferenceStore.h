@@ -70,6 +70,9 @@ public:
     const std::string& Path() const { return path_; }
     // True when the store has a file behind it (false: memory only).
     bool IsPersistent() const;
+    // True when the file could be read but not opened for writing (a full
+    // disk, say): its values are loaded and no Save reaches it this session.
+    bool IsReadOnly() const { return readOnly_; }
     // Where a corrupt file was moved on open; empty when none was.
     const std::string& MovedAsidePath() const { return movedAside_; }
 
@@ -80,6 +83,7 @@ private:
     void Open();
     OpenResult TryOpen(bool create, std::string& reason);
     OpenResult LoadRows(std::string& reason);
+    bool ReadWithoutWriting(std::string& reason);
     bool Prepare(std::string& reason);
     void CloseDb();
     bool MoveAside();
@@ -88,6 +92,7 @@ private:
 
     std::string path_;
     std::string movedAside_;
+    bool readOnly_ = false;
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> stmts_;
 

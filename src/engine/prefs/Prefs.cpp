@@ -52,6 +52,12 @@ void Prefs::Close() {
     s.opened.reset();
 }
 
+bool Prefs::CannotSave() {
+    State& s = Global();
+    std::lock_guard lock(s.mutex);
+    return s.opened && !s.opened->Path().empty() && !s.opened->IsPersistent();
+}
+
 void Prefs::SetCurrent(PreferenceStore* store) {
     State& s = Global();
     std::lock_guard lock(s.mutex);

@@ -19,6 +19,9 @@ public:
     static bool Open(const std::string& path);
     // App, at quit: saves pending changes and closes the opened store.
     static void Close();
+    // True when the opened store has a file it cannot write (a full disk, a
+    // folder that cannot be made): what the player does now is not kept.
+    static bool CannotSave();
     // Makes a store owned by the caller current; null goes back to the opened
     // one. The caller keeps it alive until it is replaced.
     static void SetCurrent(PreferenceStore* store);

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
+#include "engine/prefs/FullDisk.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/prefs/TempDir.h"
 
@@ -80,6 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](const std::string& p) {
                                     MakeStore(p, 3);
                                     Exec(p, "PRAGMA user_version=2;");
+                                }},
+                    // SQLite answers a plain SQLITE_ERROR ("unsupported file format") at
+                    // the first read, the code an SQL mistake would get.
+                    BadFileCase{"UnknownSchemaFormat",
+                                [](const std::string& p) {
+                                    MakeStore(p, 3);
+                                    std::string bytes = ReadBytes(p);
+                                    bytes[47] = 5;
+                                    WriteBytes(p, bytes);
                                 }},
                     BadFileCase{"DamagedPage",
                                 [](const std::string& p) {
@@ -210,6 +220,30 @@ TEST(PreferenceStore, AFailedSaveKeepsTheChangesForTheNextOne) {
     PreferenceStore reopened(path);
     EXPECT_FALSE(reopened.HasKey("a"));
     EXPECT_EQ(reopened.GetInt("b"), 3);
+}
+
+TEST(PreferenceStore, AFullDiskAtOpenKeepsTheRowsReadableWithoutSaving) {
+    TempDir dir;
+    std::string path = dir.File("prefs.db");
+    MakeStore(path, 2);
+    std::string before = ReadBytes(path);
+
+    LogCapture log;
+    {
+        test::FullDisk full;
+        PreferenceStore store(path);
+        EXPECT_FALSE(store.IsPersistent());
+        EXPECT_TRUE(store.IsReadOnly());
+        EXPECT_EQ(store.MovedAsidePath(), "");
+        EXPECT_EQ(store.GetString("key1"), std::string(100, 'b'));
+        store.SetInt("new", 1);
+        EXPECT_FALSE(store.Save());
+    }
+    EXPECT_TRUE(log.Contains("cannot be saved"));
+    EXPECT_TRUE(ReadBytes(path) == before);
+    PreferenceStore reopened(path);
+    EXPECT_EQ(reopened.GetString("key1"), std::string(100, 'b'));
+    EXPECT_FALSE(reopened.HasKey("new"));
 }
 
 TEST(PreferenceStore, AReadOnlyFileIsMovedAsideButItsValuesCarryOver) {
