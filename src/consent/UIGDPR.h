@@ -1,6 +1,6 @@
 #pragma once
-// The privacy-consent dialog: a modal panel with agree, decline and a link to
-// the privacy policy. It knows the rest of the game only through its Host, so
+// The privacy-consent dialog (UI/UIGDPR.json): a modal panel with agree,
+// decline and a link to the privacy policy. It knows the rest of the game only through its Host, so
 // the settings screen, the pinata flow and the policy page can be filled in
 // by the screens that own them.
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/ui/Widget.h"
 
 namespace consent {
@@ -29,6 +30,8 @@ public:
 
     UIGDPR();
     const char* TypeName() const override { return "UIGDPR"; }
+    // Once, after its layout is read: the three buttons.
+    void Bind(engine::LayoutBinder& layout);
 
     void SetHost(Host* host) { host_ = host; }
     // The analytics context of this showing; "" until first shown.

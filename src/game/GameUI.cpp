@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "core/EventDispatcher.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +15,11 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Image.h"
 #include "game/GameState.h"
+#include "game/UIBoostNotification.h"
+#include "game/UICurrency.h"
+#include "game/UIDeck.h"
+#include "game/UIPlaceholders.h"
+#include "game/UIPurchase.h"
 #include "run/SoundManager.h"
 #include "run/StateTransition.h"
 #include "run/UIDebug.h"
@@ -147,225 +152,65 @@ constexpr std::array<PanelRow, 38> kPanels = {{
     {"UINotEnoughCurrency", Kind::Dialog, "Not enough gems"},
 }};
 
-constexpr Color kScreenColor{0.07f, 0.09f, 0.14f, 0.92f};
-constexpr Color kPanelColor{0.13f, 0.15f, 0.22f, 1};
-constexpr Color kBackColor{0.25f, 0.28f, 0.38f, 1};
-constexpr Color kGold{1.0f, 0.8f, 0.25f, 1};
-
 std::map<std::string, GameUI::PanelFactory, std::less<>>& Factories() {
     static std::map<std::string, GameUI::PanelFactory, std::less<>> f;
     return f;
 }
 
-engine::Label& Text(engine::Widget& parent, std::string name, std::string term, float size, Vector2 box) {
-    auto& l = parent.Add<engine::Label>(std::move(name));
-    l.SetTerm(std::move(term)).SetFontSize(size);
-    l.SetSize(box);
-    return l;
+// The manager's own panel of a kind, for a name no factory serves.
+std::unique_ptr<UIScreen> DefaultPanel(const PanelRow& row) {
+    switch (row.kind) {
+        case Kind::Dialog:
+            if (row.name == "UIPurchase") return std::make_unique<UIPurchase>();
+            return std::make_unique<UIEmptyDialogue>(row.title);
+        case Kind::Notification:
+            if (row.name == "UIBoostNotification") return std::make_unique<UIBoostNotification>();
+            return std::make_unique<UIBanner>(row.title);
+        case Kind::Loading:
+        case Kind::World:
+            return std::make_unique<UIScreen>();
+        case Kind::Bar:
+            if (row.name == "UICurrency") return std::make_unique<UICurrency>();
+            return std::make_unique<UIDeck>();
+        default:
+            return std::make_unique<UIPlaceholder>(row.title);
+    }
 }
 
-engine::Button& SmallButton(engine::Widget& parent, std::string name, std::string term, Vector2 size) {
-    auto& b = parent.Add<engine::Button>(std::move(name));
-    b.SetColor(kBackColor);
-    b.cornerRadius = 14;
-    b.SetSize(size);
-    Text(b, "Text", std::move(term), 26, size).Stretch();
-    return b;
+// The layout a panel is read from: its own, else the shared one of its kind.
+std::string LayoutOf(const PanelRow& row, const UIScreen* screen) {
+    if (screen && !screen->layout.empty()) return screen->layout;
+    if (engine::Assets::Exists("UI/" + std::string(row.name) + ".json")) return std::string(row.name);
+    switch (row.kind) {
+        case Kind::Dialog:
+            return "UIEmptyDialogue";
+        case Kind::Notification:
+            return "UINotification";
+        case Kind::Screen:
+            return "UIPlaceholder";
+        default:
+            return std::string(row.name);
+    }
 }
-
-// The full screen of a Part still to come: its title and a way back.
-class UIPlaceholder : public UIScreen {
-public:
-    UIPlaceholder(GameUI& ui, std::string_view title) {
-        auto& bg = Add<engine::Image>("background");
-        bg.SetColor(kScreenColor);
-        bg.Stretch();
-        auto& t = Text(*this, "title", std::string(title), 48, {800, 90});
-        t.SetAnchor({0.5f, 1}).SetPosition({0, -80});
-        auto& back = SmallButton(*this, "ButtonBack", "Back", {180, 70});
-        back.SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({24, -24});
-        back.AddClickHandler([&ui] { ui.PlayButtonBack(); });
-        back.AddClickHandler([] { GoBack(); });
-    }
-    bool OnBack() override {
-        GoBack();
-        return true;
-    }
-
-private:
-    static void GoBack() {
-        auto* gs = GameState::Instance();
-        GameUI* ui = gs ? gs->gameUI : nullptr;
-        if (!ui) return;
-        S from = GameState::currentGameState;
-        S to = GameState::previousGameState;
-        if (to == from || !GameUI::TransitionAllowed(from, to)) to = S::MainMenu;
-        if (!GameUI::TransitionAllowed(from, to)) to = S::Settings;
-        if (!GameUI::TransitionAllowed(from, to)) to = S::GameOver;
-        ui->ChangeState(to);
-    }
-};
-
-// Coins and gems along the top edge.
-class UICurrency : public UIScreen {
-public:
-    UICurrency() {
-        SetAnchors({0, 1}, {1, 1});
-        SetPivot({0.5f, 1});
-        SetSize({0, 70});
-        auto add = [this](std::string name, std::string icon, float x) -> engine::Label& {
-            auto& box = Add<engine::Image>(name + "Box");
-            box.SetColor({0, 0, 0, 0.45f});
-            box.cornerRadius = 16;
-            box.SetAnchor({1, 0.5f}).SetPivot({1, 0.5f}).SetSize({190, 52}).SetPosition({x, -6});
-            box.raycastTarget = false;
-            auto& i = Text(box, "icon", std::move(icon), 24, {50, 50});
-            i.SetAnchor({0, 0.5f}).SetPosition({28, 0});
-            i.color = kGold;
-            auto& l = Text(box, std::move(name), "", 28, {130, 50});
-            l.SetAnchor({1, 0.5f}).SetPivot({1, 0.5f}).SetPosition({-14, 0});
-            l.SetAlignment(engine::Align::MiddleRight);
-            return l;
-        };
-        coinsText = &add("coinsText", "Coins", -220);
-        cashText = &add("cashText", "Gems", -16);
-        // The wallet announces every change; the bar writes only then.
-        Vantor::Core::GlobalEventDispatcher::GlobalInstance().AddSubscriber(
-            this, [this](const std::string&, const Vantor::Core::EventArgs&) { Refresh(); },
-            std::string(game::Wallet::kChangedEvent));
-    }
-    ~UICurrency() override { Vantor::Core::GlobalEventDispatcher::GlobalInstance().RemoveSubscriber(this); }
-    engine::Label* coinsText = nullptr;
-    engine::Label* cashText = nullptr;
-    void Show() override { Refresh(); }
-    void Refresh() {
-        auto* gs = GameState::Instance();
-        if (!gs) return;
-        cashText->SetText(std::to_string(gs->wallet.goldCount()));
-        coinsText->SetText(std::to_string(gs->wallet.coinsCount()));
-    }
-};
-
-// The bottom deck of menu buttons.
-class UIDeck : public UIScreen {
-public:
-    UIDeck() {
-        SetAnchors({0, 0}, {1, 0});
-        SetPivot({0.5f, 0});
-        SetSize({0, 96});
-        auto& bar = Add<engine::Image>("bar");
-        bar.SetColor({0.05f, 0.06f, 0.1f, 0.85f});
-        bar.Stretch();
-        struct Entry {
-            const char* name;
-            const char* term;
-            S state;
-        };
-        const Entry entries[] = {{"ButtonCharacter", "Skaters", S::Character},
-                                 {"ButtonTrick", "Tricks", S::Trick},
-                                 {"ButtonMainMenu", "Home", S::MainMenu},
-                                 {"ButtonBoard", "Boards", S::Board},
-                                 {"ButtonMap", "Map", S::Map}};
-        float x = -2 * 190;
-        for (const auto& e : entries) {
-            auto& b = SmallButton(*this, e.name, e.term, {170, 72});
-            b.SetPosition({x, 0});
-            b.SetAnchor({0.5f, 0.5f});
-            b.AddClickHandler([] {
-                if (auto* gs = GameState::Instance(); gs && gs->gameUI) gs->gameUI->PlayButtonSfx(true);
-            });
-            StateTransition(static_cast<int>(e.state)).Bind(b);
-            x += 190;
-        }
-    }
-};
-
-class UILoading : public UIScreen {
-public:
-    UILoading() {
-        auto& bg = Add<engine::Image>("background");
-        bg.SetColor({0.05f, 0.06f, 0.09f, 1});
-        bg.Stretch();
-        Text(*this, "Text", "Loading...", 36, {400, 80});
-    }
-};
-
-// A dialog of a Part still to come: its title and a close button.
-class UIEmptyDialogue : public UIDialogue {
-public:
-    UIEmptyDialogue(GameUI& ui, std::string_view title) {
-        BuildFrame(title, {560, 340});
-        auto& close = SmallButton(*dialogue, "ButtonClose", "Close", {200, 70});
-        close.SetPosition({0, -110});
-        close.AddClickHandler([&ui] { ui.PlayButtonBack(); });
-        close.AddClickHandler([this, &ui] { Leave(ui); });
-    }
-    bool OnBack() override {
-        auto* gs = GameState::Instance();
-        if (!gs || !gs->gameUI) return UIDialogue::OnBack();
-        Leave(*gs->gameUI);
-        return true;
-    }
-
-private:
-    // The dialog of a state (the pinata prize) hands on to the result.
-    void Leave(GameUI& ui) {
-        if (GameUI::ScreenOf(GameState::currentGameState) == name)
-            ui.ChangeState(S::GameOver);
-        else
-            Close();
-    }
-};
-
-class UIPurchase : public UIDialogue {
-public:
-    explicit UIPurchase(GameUI& ui) {
-        BuildFrame("", {600, 360});
-        infoText = &Text(*dialogue, "infoText", "", 26, {540, 140});
-        infoText->SetPosition({0, 10});
-        okButton = &SmallButton(*dialogue, "okButton", "OK", {200, 70});
-        okButton->SetPosition({0, -120});
-        okButton->AddClickHandler([&ui] { ui.PlayButtonSfx(true); });
-        okButton->AddClickHandler([this] { Close(); });
-    }
-    engine::Label* infoText = nullptr;
-    engine::Button* okButton = nullptr;
-};
-
-class UIBanner : public UINotification {
-public:
-    explicit UIBanner(std::string_view term) {
-        if (!term.empty()) text->SetTerm(std::string(term));
-    }
-};
-
-// The performance boost banner: its text tells whether the boost still runs.
-class UIBoostNotification : public UINotification {
-public:
-    UIBoostNotification() {
-        text->SetSize({590, 44}).SetPosition({0, 14});
-        boostTimerText = &Text(*notification, "boostTimerText", "12m 34s", 26, {300, 36});
-        boostTimerText->SetPosition({0, -24});
-        boostTimerText->color = kGold;
-    }
-    engine::Label* boostTimerText = nullptr;
-    void Tick(float dt) override {
-        auto* gs = GameState::Instance();
-        float r = gs ? gs->wallet.performanceBoostTimer() : 0;
-        if (r > 0) {
-            text->SetTerm("Performance boosted +1 to ALL stats for the next");
-            boostTimerText->SetActive(true);
-            int left = static_cast<int>(r);
-            GameState::SetLocalisedValue(*boostTimerText, "MINUTES", engine::Format("{0:D2}", left / 60),
-                                         "SECONDS", engine::Format("{0:D2}", left % 60));
-        } else {
-            text->SetTerm("Performance boost finished");
-            boostTimerText->SetActive(false);
-        }
-        UINotification::Tick(dt);
-    }
-};
 }  // namespace
+
+// ---- UIScreen ---------------------------------------------------------------
+
+void UIScreen::OnCommand(std::string name, std::function<void(const std::string&)> command) {
+    commands_[std::move(name)] = std::move(command);
+}
+
+bool UIScreen::HandleAction(std::string_view name, const std::string& arg) {
+    auto it = commands_.find(name);
+    if (it == commands_.end() || !it->second) return false;
+    auto command = it->second;  // it may rebind itself
+    command(arg);
+    return true;
+}
+
+bool UIScreen::HandlesAction(std::string_view name) const {
+    return commands_.count(name) > 0;
+}
 
 // ---- UIDialogue -------------------------------------------------------------
 
@@ -374,19 +219,10 @@ UIDialogue::UIDialogue() {
     blocksBeneath = true;  // a tap on a dialog never reaches what lies beneath
 }
 
-void UIDialogue::BuildFrame(std::string_view titleTerm, Vector2 size) {
-    auto& bg = Add<engine::Image>("background");
-    bg.SetColor(bgcolor_);
-    bg.Stretch();
-    background = &bg;
-    auto& panel = Add<engine::Image>("dialogue");
-    panel.SetColor(kPanelColor);
-    panel.cornerRadius = 20;
-    panel.SetSize(size);
-    dialogue = &panel;
-    title = &Text(panel, "title", std::string(titleTerm), 34, {size.x - 40, 60});
-    title->SetAnchor({0.5f, 1}).SetPosition({0, -50});
-    title->color = kGold;
+void UIDialogue::Bind(engine::LayoutBinder& layout) {
+    background = layout.Bind<engine::Image>("background");
+    dialogue = layout.Bind<engine::Image>("dialogue");
+    title = layout.Optional<engine::Label>("dialogue/title");
 }
 
 void UIDialogue::ShowDialogue() {
@@ -423,14 +259,12 @@ UINotification::UINotification() {
     SetAnchors({0, 1}, {1, 1});
     SetPivot({0.5f, 0.5f});
     SetSize({0, 0});
-    auto& banner = Add<engine::Image>("notification");
-    banner.SetColor({0.12f, 0.5f, 0.35f, 0.95f});
-    banner.cornerRadius = 18;
-    banner.SetSize({620, 90});
-    banner.raycastTarget = false;
-    notification = &banner;
-    text = &Text(banner, "text", "", 28, {590, 80});
     raycastTarget = false;
+}
+
+void UINotification::Bind(engine::LayoutBinder& layout) {
+    notification = layout.Bind("notification");
+    text = layout.Bind<engine::Label>("notification/text");
 }
 
 void UINotification::Play() {
@@ -478,6 +312,17 @@ const std::vector<std::string_view>& GameUI::PanelOrder() {
 }
 
 void GameUI::Awake() {
+    // The actions layouts bind to buttons.
+    auto& ui = engine::UiSystem::Instance();
+    ui.RegisterAction("ChangeState", [this](const std::string& arg) {
+        S state;
+        if (GameStateFromName(arg, state))
+            ChangeState(state);
+        else
+            engine::Log::Warning("ChangeState: no state \"" + arg + "\"");
+    });
+    ui.RegisterAction("PlayButtonSfx", [this](const std::string&) { PlayButtonSfx(true); });
+    ui.RegisterAction("PlayButtonBack", [this](const std::string&) { PlayButtonBack(); });
     Build();
     StateTransition::SetScreenManager([this](int state) { ChangeState(static_cast<S>(state)); });
 }
@@ -504,47 +349,32 @@ void GameUI::Build() {
     };
     for (const auto& row : kPanels) {
         if (row.kind == Kind::Component) continue;  // the tuning panel draws itself
-        std::unique_ptr<engine::Widget> w;
-        if (auto f = Factories().find(row.name); f != Factories().end()) w = f->second();
-        if (!w) {
-            switch (row.kind) {
-                case Kind::Consent: {
-                    auto dialog = std::make_unique<consent::UIGDPR>();
-                    gdpr_ = dialog.get();
-                    w = std::move(dialog);
-                    break;
-                }
-                case Kind::Dialog:
-                    if (row.name == "UIPurchase")
-                        w = std::make_unique<UIPurchase>(*this);
-                    else
-                        w = std::make_unique<UIEmptyDialogue>(*this, row.title);
-                    break;
-                case Kind::Notification:
-                    if (row.name == "UIBoostNotification")
-                        w = std::make_unique<UIBoostNotification>();
-                    else
-                        w = std::make_unique<UIBanner>(row.title);
-                    break;
-                case Kind::Loading:
-                    w = std::make_unique<UILoading>();
-                    break;
-                case Kind::World:
-                    w = std::make_unique<UIScreen>();
-                    break;
-                case Kind::Bar:
-                    if (row.name == "UICurrency")
-                        w = std::make_unique<UICurrency>();
-                    else
-                        w = std::make_unique<UIDeck>();
-                    break;
-                default:
-                    w = std::make_unique<UIPlaceholder>(*this, row.title);
+        engine::Widget* raw = nullptr;
+        if (row.kind == Kind::Consent) {
+            auto dialog = std::make_unique<consent::UIGDPR>();
+            dialog->name = std::string(row.name);
+            gdpr_ = dialog.get();
+            raw = &ui.LoadScreen(row.name, std::move(dialog));
+            engine::LayoutBinder binder(*raw, ui.SourceOf(raw));
+            gdpr_->Bind(binder);
+            Collect(binder);
+        } else {
+            std::unique_ptr<UIScreen> w;
+            if (auto f = Factories().find(row.name); f != Factories().end()) w = f->second();
+            if (!w) w = DefaultPanel(row);
+            w->name = std::string(row.name);
+            UIScreen* screen = w.get();
+            std::string file = LayoutOf(row, screen);
+            if (file == "-") {
+                raw = &ui.AddScreen(std::move(w), layerOf(row.kind));  // builds itself (being converted)
+            } else {
+                raw = &ui.LoadScreen(file, std::move(w));
             }
+            engine::LayoutBinder binder(*raw, ui.SourceOf(raw));
+            screen->Bind(binder);
+            Collect(binder);
         }
-        w->name = std::string(row.name);
-        engine::Widget* raw = w.get();
-        ui.AddScreen(std::move(w), layerOf(row.kind));
+        ui.SetLayer(raw, layerOf(row.kind));
         panels_[std::string(row.name)] = raw;
         owned_.push_back(raw);
     }
@@ -555,25 +385,29 @@ void GameUI::Build() {
     if (auto* p = panel("UINotEnoughCurrency")) p->SetActive(false);
     ShowLoadingScreen(true);
 
-    if (auto* d = panelAs<UIDialogue>("UINotEnoughCoins"); d && d->dialogue) {
-        notEnoughCoinsAdValueText = &Text(*d->dialogue, "adValueText", "", 30, {300, 60});
-        notEnoughCoinsAdValueText->color = kGold;
+    if (auto* d = panel("UINotEnoughCoins")) {
+        engine::LayoutBinder binder(*d, ui.SourceOf(d));
+        notEnoughCoinsAdValueText = binder.Bind<engine::Label>("dialogue/adValueText");
+        Collect(binder);
     }
     if (auto* n = panelAs<UINotification>("UITrainingNotification")) trainingNotificationText = n->text;
     if (auto* n = panelAs<UINotification>("UIChallengeNotification")) challengeNotificationText = n->text;
 
-    auto& debug = ui.CreateScreen<engine::Label>("OrrinDebugText", engine::UiLayer::Notifications, false);
-    debug.SetFontSize(18).SetAlignment(engine::Align::UpperLeft);
-    // Bottom left, clear of the screens' corner buttons.
-    debug.SetAnchor({0, 0}).SetPivot({0, 0}).SetSize({520, 120}).SetPosition({12, 120});
-    debug.plain = true;
-    debug.raycastTarget = false;
-    orrinDebugText_ = &debug;
+    // Its text shows and hides itself; the screen holding it stays up.
+    auto& debug = ui.LoadScreen("OrrinDebugText", std::make_unique<engine::Widget>("OrrinDebugText"));
+    engine::LayoutBinder binder(debug, ui.SourceOf(&debug));
+    orrinDebugText_ = binder.Bind<engine::Label>("text");
+    Collect(binder);
     owned_.push_back(&debug);
+}
+
+void GameUI::Collect(const engine::LayoutBinder& binder) {
+    layoutProblems_.insert(layoutProblems_.end(), binder.problems().begin(), binder.problems().end());
 }
 
 void GameUI::OnDestroy() {
     auto& ui = engine::UiSystem::Instance();
+    for (const char* action : {"ChangeState", "PlayButtonSfx", "PlayButtonBack"}) ui.RegisterAction(action, {});
     for (engine::Widget* w : owned_)
         if (w && ui.IsScreen(w)) ui.RemoveScreen(w);
     owned_.clear();

@@ -23,15 +23,27 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
 #include "game/GameStateEnum.h"
 
-// A panel the manager switches. Screens override what their switch adds.
+// A panel the manager switches. Its widgets come from its layout file
+// (assets/UI/<layout>.json); its code binds the ones it drives once, in Bind,
+// and overrides what its switch adds.
 class UIScreen : public engine::Widget {
 public:
     UIScreen() { Stretch(); }  // a screen fills the canvas unless it says otherwise
     const char* TypeName() const override { return "UIScreen"; }
+    // The layout file's name; empty: the panel's own name when that file
+    // exists, else the manager's shared layout for its kind.
+    std::string layout;
+    // Once, right after the layout is read: look up the widgets by name and
+    // say which commands (".name" in the layout) the screen's code answers.
+    virtual void Bind(engine::LayoutBinder& /*layout*/) {}
+    void OnCommand(std::string name, std::function<void(const std::string& arg)> command);
+    bool HandleAction(std::string_view name, const std::string& arg) override;
+    bool HandlesAction(std::string_view name) const override;
     // The switch's extra step, run each time the panel turns on, before it shows.
     virtual void Show() {}
     // Each time the panel turns off.
@@ -39,6 +51,9 @@ public:
     // The back key reached this panel (nothing above it took it). True when it
     // did something.
     virtual bool OnBack() { return false; }
+
+private:
+    std::map<std::string, std::function<void(const std::string&)>, std::less<>> commands_;
 };
 
 // A dialog: its dimmed background and its panel ("dialogue"), shown with a
@@ -58,8 +73,8 @@ public:
     bool IsOpen() const { return activeSelf(); }
     bool OnBack() override;
 
-    // The background and the panel as dialogs lay them out, with a title.
-    void BuildFrame(std::string_view titleTerm, engine::Vector2 size);
+    // The layout's "background" and "dialogue" (with its "title", if any).
+    void Bind(engine::LayoutBinder& layout) override;
     engine::Label* title = nullptr;
 
 private:
@@ -77,6 +92,7 @@ public:
     float duration = 3;
     engine::Widget* notification = nullptr;  // the banner
     engine::Label* text = nullptr;
+    void Bind(engine::LayoutBinder& layout) override;
 
     void Play();  // the slide; the manager's queue decides when
     bool Running() const { return activeSelf(); }
@@ -185,6 +201,10 @@ public:
     // One press of the back key: the topmost open dialog, else the screen up.
     void BackKey();
 
+    // Widgets the panels' code binds and their layout files lack, one line
+    // each naming the file and the path; empty in a sound build.
+    const std::vector<std::string>& layoutProblems() const { return layoutProblems_; }
+
     consent::UIGDPR& gdpr() { return *gdpr_; }
     void SetConsentHost(consent::UIGDPR::Host* host) {
         if (gdpr_) gdpr_->SetHost(host);
@@ -204,6 +224,8 @@ private:
 
     std::map<std::string, engine::Widget*, std::less<>> panels_;
     std::vector<engine::Widget*> owned_;  // screens this manager added
+    std::vector<std::string> layoutProblems_;
+    void Collect(const engine::LayoutBinder& binder);
     consent::UIGDPR* gdpr_ = nullptr;
     engine::Label* orrinDebugText_ = nullptr;
     struct Pending {

@@ -79,6 +79,7 @@ void UIGame::ShowLanding(std::string_view rating, int percent, int speedStep) {
 
 UIGame::UIGame() {
     name = "UIGame";
+    layout = "-";
     for (const auto& [handler, id] : kTrickIds) {
         (void)id;
         trickNames.emplace_back(handler);  // terms, translated on screen

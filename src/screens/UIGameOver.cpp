@@ -41,6 +41,7 @@ void ScaleTo(engine::Widget* w, float s) {
 
 UIGameOver::UIGameOver() {
     name = "UIGameOver";
+    layout = "-";
     AddPanel(*this, "background", {0.02f, 0.03f, 0.06f, 0.55f}, {}).Stretch();
 
     auto& info = AddPanel(*this, "infoHolder", colors::kPanel, {560, 470}, {-150, 10}, 24);

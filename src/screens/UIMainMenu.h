@@ -1,7 +1,8 @@
 #pragma once
-// The main menu over the idle skater: the play button, the prize machine's
-// call to action and the entries to the settings and the store. The other
-// entries (pinata, pack, challenges, news) come with their screens.
+// The main menu over the idle skater (UI/UIMainMenu.json): the play button,
+// the prize machine's call to action and the entries to the settings and the
+// store. The other entries (pinata, pack, challenges, news) come with their
+// screens.
 #include <functional>
 
 #include "engine/ui/Button.h"
@@ -19,8 +20,8 @@ public:
     };
     Hooks hooks;
 
-    UIMainMenu();
     const char* TypeName() const override { return "UIMainMenu"; }
+    void Bind(engine::LayoutBinder& layout) override;
 
     engine::Button* buttonPlay = nullptr;
     engine::Image* playImage = nullptr;

@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "game/GameState.h"
 #include "run/Board.h"
-#include "screens/Style.h"
+#include "screens/ScreenStyle.h"
 
 namespace screens {
 namespace {
@@ -17,39 +17,22 @@ GameUI* Manager() {
 }
 }  // namespace
 
-UISaveMe::UISaveMe() {
-    name = "UISaveMe";
-    BuildFrame("Continue?", {600, 420});
-    auto& ring = AddPanel(*dialogue, "timerBack", {0.2f, 0.22f, 0.3f, 1}, {120, 120}, {0, 70}, 60);
-    timerImage = &AddPanel(ring, "timerImage", colors::kGold, {120, 120}, {}, 60);
-    timerImage->filled = true;
-    timerImage->SetRadialFill(2, true);
-    infoText = &AddLabel(*dialogue, "infoText", "", 26, {540, 70}, {0, -30});
-
-    auto& video = dialogue->Add<engine::Widget>("saveMeVideo");
-    video.SetSize({300, 80}).SetPosition({0, -120});
-    saveMeVideo = &video;
-    auto& watch = AddButton(video, "ButtonVideo", "Watch a video", colors::kPlay, {300, 80});
-    AddTapSound(watch);
-    watch.AddClickHandler([this] {
+void UISaveMe::Bind(engine::LayoutBinder& layout) {
+    UIDialogue::Bind(layout);
+    timerImage = layout.Bind<engine::Image>("dialogue/timerBack/timerImage");
+    infoText = layout.Bind<engine::Label>("dialogue/infoText");
+    saveMeVideo = layout.Bind("dialogue/saveMeVideo");
+    videoButton = layout.Bind<engine::Button>("dialogue/saveMeVideo/ButtonVideo");
+    videoLook_ = LookOf(*videoButton);
+    saveMeGems = layout.Bind("dialogue/saveMeGems");
+    gemsCountText = layout.Bind<engine::Label>("dialogue/saveMeGems/SaveMeGems/gemsCountText");
+    layout.Bind<engine::Button>("dialogue/saveMeGems/SaveMeGems");
+    layout.Bind<engine::Button>("dialogue/ButtonClose");
+    OnCommand("ButtonVideo", [this](const std::string&) {
         if (hooks.requestAd) hooks.requestAd();
     });
-
-    auto& gems = dialogue->Add<engine::Widget>("saveMeGems");
-    gems.SetSize({300, 80}).SetPosition({0, -120});
-    saveMeGems = &gems;
-    auto& pay = AddButton(gems, "SaveMeGems", "", colors::kPlay, {300, 80});
-    if (auto* t = ButtonText(pay)) t->SetTerm("Continue").SetSize({150, 70}).SetPosition({-50, 0});
-    gemsCountText = &AddLabel(pay, "gemsCountText", "", 30, {100, 70}, {90, 0});
-    gemsCountText->SetColor(colors::kGold);
-    AddTapSound(pay);
-    pay.AddClickHandler([this] { SaveMeGems(); });
-
-    auto& close = AddButton(*dialogue, "ButtonClose", "No thanks", colors::kButton, {200, 56});
-    close.SetAnchor({0.5f, 0}).SetPosition({0, -40});
-    AddTapSound(close, true);
-    close.AddClickHandler([this] { ButtonClose(); });
-    SetActive(false);
+    OnCommand("SaveMeGems", [this](const std::string&) { SaveMeGems(); });
+    OnCommand("ButtonClose", [this](const std::string&) { ButtonClose(); });
 }
 
 void UISaveMe::Show() {
@@ -72,8 +55,8 @@ void UISaveMe::Show() {
     saveMeVideo->SetActive(price <= 0);
     saveMeGems->SetActive(price > 0);
     if (price > 0) gemsCountText->SetText(std::to_string(price));
-    if (auto* watch = saveMeVideo->Find<engine::Button>("ButtonVideo"))
-        watch->interactable = bool(hooks.requestAd);
+    // Until adverts can be shown the offer is there but plainly unavailable.
+    SetButtonEnabled(*videoButton, bool(hooks.requestAd), videoLook_);
 }
 
 void UISaveMe::Tick(float) {

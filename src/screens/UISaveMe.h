@@ -1,5 +1,6 @@
 #pragma once
-// The continue offer after a crash: a dialog with a 4-second countdown. The
+// The continue offer after a crash (UI/UISaveMe.json): a dialog with a
+// 4-second round countdown. The
 // player continues by paying gems (or, the first time, by a rewarded advert),
 // or lets it lapse or closes it and goes on to the pinata or the result. What
 // follows each choice is the run-end owner's (GameState::runEnd).
@@ -9,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/GameUI.h"
+#include "screens/ScreenStyle.h"
 
 namespace screens {
 
@@ -19,8 +21,8 @@ public:
     };
     Hooks hooks;
 
-    UISaveMe();
     const char* TypeName() const override { return "UISaveMe"; }
+    void Bind(engine::LayoutBinder& layout) override;
 
     engine::Image* timerImage = nullptr;
     float duration = 4;
@@ -29,6 +31,7 @@ public:
     engine::Widget* saveMeVideo = nullptr;
     engine::Widget* saveMeGems = nullptr;
     engine::Label* gemsCountText = nullptr;
+    engine::Button* videoButton = nullptr;
 
     void Show() override;  // when it becomes active
     bool OnBack() override;
@@ -40,6 +43,7 @@ public:
 private:
     void GoOn();  // declined: the pinata or the result
     bool done_ = false;
+    ButtonLook videoLook_;
 };
 
 }  // namespace screens

@@ -20,6 +20,8 @@ public:
     bool tintOnPress = true;
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+    // The layout's "onClick" entries, in order (their handlers are added at load).
+    std::vector<std::string> actions;
 
     // Each returns an id for Remove.
     int AddClickHandler(std::function<void()> handler);

@@ -11,6 +11,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/ModelView.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/UiStyle.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -85,8 +86,8 @@ public:
     bool Colour(const char* key, Color& out) {
         const JsonValue* v = Get(key);
         if (!v) return false;
-        if (!v->IsString() || !ParseHexColor(v->AsString(), out))
-            return Bad(key, "\"#RRGGBB\" or \"#RRGGBBAA\"");
+        if (!v->IsString() || !UiStyle::Get().Resolve(v->AsString(), out))
+            return Bad(key, "a colour of UI/Style.json, \"#RRGGBB\" or \"#RRGGBBAA\"");
         return true;
     }
     bool Alignment(const char* key, Align& out) {
@@ -166,7 +167,22 @@ void ReadActions(Reader& r, const char* key, Button& b, UiSystem& sys) {
             continue;
         }
         std::string spec = item.AsString();
+        b.actions.push_back(spec);
         UiSystem* s = &sys;
+        if (!spec.empty() && spec[0] == '.') {
+            // A command of the screen the button is on, handled by its code.
+            Button* button = &b;
+            b.AddClickHandler([button, spec] {
+                Widget* root = button;
+                while (root->parent()) root = root->parent();
+                size_t colon = spec.find(':');
+                std::string name = spec.substr(1, colon == std::string::npos ? std::string::npos : colon - 1);
+                std::string arg = colon == std::string::npos ? std::string() : spec.substr(colon + 1);
+                if (!root->HandleAction(name, arg))
+                    Log::Warning("UI: screen \"" + root->name + "\" has no command \"" + name + "\"");
+            });
+            continue;
+        }
         // Looked up at click time, so actions may be registered after loading.
         b.AddClickHandler([s, spec] { s->RunAction(spec); });
     }
@@ -174,43 +190,45 @@ void ReadActions(Reader& r, const char* key, Button& b, UiSystem& sys) {
 
 }  // namespace
 
-std::unique_ptr<Widget> UiLayout::Build(const JsonValue& node, std::string_view source, UiSystem& sys) {
-    struct Local {
-        static std::unique_ptr<Widget> Node(const JsonValue& node, std::string_view source, UiSystem& sys,
-                                            const std::string& parentPath) {
-            const JsonObject* o = node.AsObject();
-            if (!o) {
-                Log::Warning("UI layout " + std::string(source) + ": " + parentPath +
-                             ": a widget must be an object");
-                return nullptr;
-            }
-            const JsonValue* nameV = o->Find("name");
-            std::string name = nameV && nameV->IsString() ? nameV->AsString() : std::string();
-            std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-            Reader r(*o, source, path.empty() ? "(unnamed)" : path);
-            r.Get("name");
-            if (parentPath.empty()) r.Get("layer");  // the screen's, read by the UI system
-            if (name.empty()) r.Warn("widget without a name");
-            std::string type = "Widget";
-            r.String("type", type);
-            std::unique_ptr<Widget> w = Make(type);
-            if (!w) {
-                r.Warn("unknown widget type \"" + type + "\"");
-                for (auto& [k, v] : *o) r.Get(k.c_str());  // one line is enough
-                return nullptr;
-            }
-            w->name = name;
+namespace {
+std::unique_ptr<Widget> Node(const JsonValue& node, std::string_view source, UiSystem& sys,
+                             const std::string& parentPath);
 
-            RectTransform& rt = w->rect;
+// Reads a node's keys into `w` and builds its children. `into`: the node is
+// the root of a screen whose widget the game made (its own class), so the
+// node keeps the widget's name and must not ask for another type.
+void Apply(Widget& w, const JsonObject& o, std::string_view source, UiSystem& sys,
+           const std::string& parentPath, bool root, bool into) {
+    const JsonValue* nameV = o.Find("name");
+    std::string name = nameV && nameV->IsString() ? nameV->AsString() : std::string();
+    if (into && name.empty()) name = w.name;
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    Reader r(o, source, path.empty() ? "(unnamed)" : path);
+    r.Get("name");
+    if (root) {
+        r.Get("layer");      // the screen's, read by the UI system
+        r.Get("templates");  // kept by the UI system for Instantiate
+    }
+    if (name.empty()) r.Warn("widget without a name");
+    if (into) {
+        std::string type;
+        if (r.String("type", type) && type != "Widget" && type != "Panel")
+            r.Warn("a screen built by the game is a \"Widget\", not \"" + type + "\"");
+    } else {
+        r.Get("type");  // read by Node
+        w.name = name;
+    }
+    {
+            RectTransform& rt = w.rect;
             Vector2 anchor;
             if (r.Vec2("anchor", anchor)) rt.anchorMin = rt.anchorMax = anchor;
             r.Vec2("anchorMin", rt.anchorMin);
             r.Vec2("anchorMax", rt.anchorMax);
             if (const JsonValue* st = r.Get("stretch")) {
                 if (st->IsBool() && st->AsBool())
-                    w->Stretch();
+                    w.Stretch();
                 else if (st->IsNumber())
-                    w->Stretch(static_cast<float>(st->AsDouble()));
+                    w.Stretch(static_cast<float>(st->AsDouble()));
                 else if (!st->IsBool())
                     r.Bad("stretch", "true or an inset");
             }
@@ -234,18 +252,18 @@ std::unique_ptr<Widget> UiLayout::Build(const JsonValue& node, std::string_view 
             r.Float("rotation", rt.rotation);
             bool active = true;
             r.Bool("active", active);
-            w->SetActive(active);
-            r.Bool("raycastTarget", w->raycastTarget);
-            r.Bool("blocking", w->blocksBeneath);
+            w.SetActive(active);
+            r.Bool("raycastTarget", w.raycastTarget);
+            r.Bool("blocking", w.blocksBeneath);
 
-            if (auto* img = dynamic_cast<Image*>(w.get())) ReadImage(r, *img);
-            if (auto* b = dynamic_cast<Button*>(w.get())) {
+            if (auto* img = dynamic_cast<Image*>(&w)) ReadImage(r, *img);
+            if (auto* b = dynamic_cast<Button*>(&w)) {
                 r.Bool("interactable", b->interactable);
                 r.Bool("tintOnPress", b->tintOnPress);
                 r.Colour("pressedTint", b->pressedTint);
                 ReadActions(r, "onClick", *b, sys);
             }
-            if (auto* l = dynamic_cast<Label*>(w.get())) {
+            if (auto* l = dynamic_cast<Label*>(&w)) {
                 std::string s;
                 if (r.String("text", s)) l->SetText(s);
                 if (r.String("term", s)) l->SetTerm(s);
@@ -265,7 +283,7 @@ std::unique_ptr<Widget> UiLayout::Build(const JsonValue& node, std::string_view 
                 r.Bool("bestFit", l->bestFit);
                 r.Float("minFontSize", l->minFontSize);
             }
-            if (auto* in = dynamic_cast<InputField*>(w.get())) {
+            if (auto* in = dynamic_cast<InputField*>(&w)) {
                 r.Bool("interactable", in->interactable);
                 std::string s;
                 if (r.String("text", s)) in->SetText(s);
@@ -276,13 +294,13 @@ std::unique_ptr<Widget> UiLayout::Build(const JsonValue& node, std::string_view 
                 r.Float("fontSize", in->fontSize);
                 r.Alignment("align", in->alignment);
             }
-            if (auto* sv = dynamic_cast<ScrollView*>(w.get())) {
+            if (auto* sv = dynamic_cast<ScrollView*>(&w)) {
                 r.Bool("horizontal", sv->horizontal);
                 r.Bool("vertical", sv->vertical);
                 r.Float("sensitivity", sv->scrollSensitivity);
                 r.Bool("inertia", sv->inertia);
             }
-            if (auto* lg = dynamic_cast<LayoutGroup*>(w.get())) {
+            if (auto* lg = dynamic_cast<LayoutGroup*>(&w)) {
                 r.Float("spacing", lg->spacing);
                 if (const JsonValue* p = r.Get("padding")) {
                     const JsonArray* a = p->AsArray();
@@ -301,7 +319,7 @@ std::unique_ptr<Widget> UiLayout::Build(const JsonValue& node, std::string_view 
                 r.Bool("controlChildSize", lg->controlChildCrossSize);
                 r.Bool("fitContent", lg->fitContent);
             }
-            if (auto* mv = dynamic_cast<ModelView*>(w.get())) {
+            if (auto* mv = dynamic_cast<ModelView*>(&w)) {
                 if (const JsonValue* c = r.Get("camera")) {
                     if (const JsonObject* co = c->AsObject()) {
                         Reader cr(*co, source, path + ".camera");
@@ -316,11 +334,11 @@ std::unique_ptr<Widget> UiLayout::Build(const JsonValue& node, std::string_view 
                     }
                 }
             }
-            if (auto* pn = dynamic_cast<ParticleNode*>(w.get())) r.String("effect", pn->effect);
+            if (auto* pn = dynamic_cast<ParticleNode*>(&w)) r.String("effect", pn->effect);
 
             std::string onGraphic, offGraphic;
             bool isOn = false;
-            auto* toggle = dynamic_cast<Toggle*>(w.get());
+            auto* toggle = dynamic_cast<Toggle*>(&w);
             if (toggle) {
                 r.String("onGraphic", onGraphic);
                 r.String("offGraphic", offGraphic);
@@ -329,23 +347,74 @@ std::unique_ptr<Widget> UiLayout::Build(const JsonValue& node, std::string_view 
             if (const JsonValue* ch = r.Get("children")) {
                 if (const JsonArray* a = ch->AsArray()) {
                     for (auto& c : *a)
-                        if (auto child = Node(c, source, sys, path)) w->AddChild(std::move(child));
+                        if (auto child = Node(c, source, sys, path)) w.AddChild(std::move(child));
                 } else {
                     r.Bad("children", "a list");
                 }
             }
             if (toggle) {
-                Widget* on = onGraphic.empty() ? nullptr : w->Find(onGraphic);
-                Widget* off = offGraphic.empty() ? nullptr : w->Find(offGraphic);
+                Widget* on = onGraphic.empty() ? nullptr : w.Find(onGraphic);
+                Widget* off = offGraphic.empty() ? nullptr : w.Find(offGraphic);
                 if (!onGraphic.empty() && !on) r.Warn("no child \"" + onGraphic + "\" for onGraphic");
                 if (!offGraphic.empty() && !off) r.Warn("no child \"" + offGraphic + "\" for offGraphic");
                 toggle->SetIsOn(isOn, false);
                 toggle->SetGraphics(on, off);
             }
-            return w;
-        }
-    };
-    return Local::Node(node, source, sys, "");
+    }
+}
+
+std::unique_ptr<Widget> Node(const JsonValue& node, std::string_view source, UiSystem& sys,
+                             const std::string& parentPath) {
+    const JsonObject* o = node.AsObject();
+    if (!o) {
+        Log::Warning("UI layout " + std::string(source) + ": " + parentPath + ": a widget must be an object");
+        return nullptr;
+    }
+    std::string type = "Widget";
+    if (const JsonValue* t = o->Find("type"); t && t->IsString()) type = t->AsString();
+    std::unique_ptr<Widget> w = Make(type);
+    if (!w) {
+        const JsonValue* nameV = o->Find("name");
+        std::string name = nameV && nameV->IsString() ? nameV->AsString() : std::string("(unnamed)");
+        Log::Warning("UI layout " + std::string(source) + ": " +
+                     (parentPath.empty() ? name : parentPath + "/" + name) + ": unknown widget type \"" + type +
+                     "\"");
+        return nullptr;
+    }
+    Apply(*w, *o, source, sys, parentPath, parentPath.empty(), false);
+    return w;
+}
+}  // namespace
+
+std::unique_ptr<Widget> UiLayout::Build(const JsonValue& node, std::string_view source, UiSystem& sys) {
+    return Node(node, source, sys, "");
+}
+
+std::unique_ptr<Widget> UiLayout::BuildTemplate(const JsonValue& node, std::string_view source,
+                                                std::string_view screenPath, UiSystem& sys) {
+    return Node(node, source, sys, std::string(screenPath));
+}
+
+bool UiLayout::BuildInto(Widget& root, const JsonValue& node, std::string_view source, UiSystem& sys) {
+    const JsonObject* o = node.AsObject();
+    if (!o) {
+        Log::Warning("UI layout " + std::string(source) + ": a screen must be an object");
+        return false;
+    }
+    Apply(root, *o, source, sys, "", true, true);
+    return true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void LayoutBinder::Missing(std::string_view path, bool wrongType, Widget& standIn) {
+    std::string line = source_ + ": " + (wrongType ? "widget \"" : "no widget \"") + std::string(path) + "\"" +
+                       (wrongType ? " is not a " : " (a ") + standIn.TypeName() + (wrongType ? "" : ")");
+    standIn.name = std::string(path) + " (missing)";
+    Log::Warning("UI layout " + line);
+    problems_.push_back(line);
 }
 
 }  // namespace engine

@@ -111,7 +111,7 @@ UiSystem& UiSystem::Instance() {
 Widget& UiSystem::AddScreen(std::unique_ptr<Widget> root, UiLayer layer) {
     if (root->parent()) root = root->parent()->RemoveChild(root.get());
     Widget& ref = *root;
-    screens_.push_back({std::move(root), layer, nextOrder_++});
+    screens_.push_back({std::move(root), layer, nextOrder_++, {}, {}});
     return ref;
 }
 
@@ -123,19 +123,70 @@ Widget* UiSystem::LoadScreen(std::string_view name) {
 }
 
 Widget* UiSystem::LoadScreenFrom(const JsonValue& layout, std::string_view source) {
+    std::unique_ptr<Widget> root = UiLayout::Build(layout, source, *this);
+    if (!root) return nullptr;
+    return &AddLoaded(std::move(root), &layout, source);
+}
+
+Widget& UiSystem::AddLoaded(std::unique_ptr<Widget> root, const JsonValue* layout, std::string_view source) {
     UiLayer layer = UiLayer::Screens;
-    if (const JsonValue* l = layout.Find("layer")) {
+    if (const JsonValue* l = layout ? layout->Find("layer") : nullptr) {
         if (!l->IsString() || !UiLayerFromName(l->AsString(), layer))
             Log::Warning("UI layout " + std::string(source) + ": unknown layer " +
                          (l->IsString() ? "\"" + l->AsString() + "\"" : std::string("value")));
     }
-    std::unique_ptr<Widget> root = UiLayout::Build(layout, source, *this);
-    if (!root) return nullptr;
     // A screen fills the canvas unless the file places it.
-    if (!layout.Find("anchorMin") && !layout.Find("anchorMax") && !layout.Find("anchor") &&
-        !layout.Find("size"))
+    if (layout && !layout->Find("anchorMin") && !layout->Find("anchorMax") && !layout->Find("anchor") &&
+        !layout->Find("size"))
         root->Stretch();
-    return &AddScreen(std::move(root), layer);
+    Widget& added = AddScreen(std::move(root), layer);
+    if (Entry* e = EntryOf(&added)) {
+        e->source = std::string(source);
+        if (const JsonValue* t = layout ? layout->Find("templates") : nullptr) {
+            if (t->AsObject())
+                e->templates = *t;
+            else
+                Log::Warning("UI layout " + std::string(source) + ": \"templates\" should be an object");
+        }
+    }
+    return added;
+}
+
+Widget& UiSystem::LoadScreen(std::string_view file, std::unique_ptr<Widget> root) {
+    std::string path = "UI/" + std::string(file) + ".json";
+    std::optional<JsonValue> doc = Assets::ReadJson(path);  // logs a missing or broken file
+    if (doc && UiLayout::BuildInto(*root, *doc, path, *this)) return AddLoaded(std::move(root), &*doc, path);
+    Widget& added = AddScreen(std::move(root), UiLayer::Screens);
+    if (Entry* e = EntryOf(&added)) e->source = path;
+    return added;
+}
+
+std::unique_ptr<Widget> UiSystem::Instantiate(const Widget* screen, std::string_view templateName) {
+    const Entry* e = EntryOf(screen);
+    const JsonValue* node = e ? e->templates.Find(std::string(templateName)) : nullptr;
+    if (!node) {
+        Log::Warning("UI layout " + (e ? e->source : std::string("(not a screen)")) + ": no template \"" +
+                     std::string(templateName) + "\"");
+        return nullptr;
+    }
+    return UiLayout::BuildTemplate(*node, e->source, screen->name, *this);
+}
+
+std::string UiSystem::SourceOf(const Widget* screen) const {
+    const Entry* e = EntryOf(screen);
+    return e ? e->source : std::string();
+}
+
+UiSystem::Entry* UiSystem::EntryOf(const Widget* root) {
+    for (auto& e : screens_)
+        if (e.root.get() == root) return &e;
+    return nullptr;
+}
+
+const UiSystem::Entry* UiSystem::EntryOf(const Widget* root) const {
+    for (auto& e : screens_)
+        if (e.root.get() == root) return &e;
+    return nullptr;
 }
 
 bool UiSystem::RemoveScreen(Widget* root) {
@@ -384,6 +435,12 @@ void UiSystem::RegisterAction(std::string name, std::function<void(const std::st
             return;
         }
     actions_.emplace_back(std::move(name), std::move(action));
+}
+
+bool UiSystem::HasAction(std::string_view name) const {
+    for (auto& [n, a] : actions_)
+        if (n == name) return bool(a);
+    return false;
 }
 
 bool UiSystem::RunAction(std::string_view spec) {

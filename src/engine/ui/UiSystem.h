@@ -69,6 +69,17 @@ public:
     Widget* LoadScreen(std::string_view name);
     // The same from a parsed layout; `source` names it in log lines.
     Widget* LoadScreenFrom(const Vantor::Core::JsonValue& layout, std::string_view source);
+    // The layout file "UI/<file>.json" read into `root`, a screen class of the
+    // game's (it keeps its name), added as a screen. A missing or malformed
+    // file is logged and the root is added as it is, so its binding reports
+    // every widget it lacks.
+    Widget& LoadScreen(std::string_view file, std::unique_ptr<Widget> root);
+    // A fresh widget tree from the screen's "templates" (repeated widgets its
+    // code makes, such as one button per catalogue trick); null (logged) when
+    // the screen has no such template.
+    std::unique_ptr<Widget> Instantiate(const Widget* screen, std::string_view templateName);
+    // The layout file a screen was read from ("UI/UIGame.json"); empty if none.
+    std::string SourceOf(const Widget* screen) const;
     // Destroys the screen; false when it is not one of ours.
     bool RemoveScreen(Widget* root);
     void Clear();
@@ -109,6 +120,7 @@ public:
     void RegisterAction(std::string name, std::function<void(const std::string& arg)> action);
     // "name" or "name:arg"; false (logged) when the name is not registered.
     bool RunAction(std::string_view spec);
+    bool HasAction(std::string_view name) const;
 
     // Draws every visible screen into the list (null: ImGui's background list
     // of the current frame; nothing without an ImGui context).
@@ -142,7 +154,13 @@ private:
         std::unique_ptr<Widget> root;
         UiLayer layer;
         uint64_t order;
+        std::string source;               // its layout file, if any
+        Vantor::Core::JsonValue templates;  // the layout's "templates" object
     };
+    Entry* EntryOf(const Widget* root);
+    const Entry* EntryOf(const Widget* root) const;
+    Widget& AddLoaded(std::unique_ptr<Widget> root, const Vantor::Core::JsonValue* layout,
+                      std::string_view source);
     std::vector<const Entry*> Ordered() const;
     void RefreshTexts();
 

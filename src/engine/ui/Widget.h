@@ -178,6 +178,11 @@ public:
     // Clips the children's drawing and hit tests to its rect (scroll views).
     virtual bool ClipsChildren() const { return false; }
 
+    // A layout's screen command (an "onClick" entry ".name" or ".name:arg"),
+    // sent to the root of the clicked button's screen. False when unknown.
+    virtual bool HandleAction(std::string_view /*name*/, const std::string& /*arg*/) { return false; }
+    virtual bool HandlesAction(std::string_view /*name*/) const { return false; }
+
     virtual void DrawSelf(UiDrawContext& /*ctx*/) const {}
     // Its own fields for the headless dump (the base adds name-independent ones).
     virtual void DumpSelf(Vantor::Core::JsonObject& /*out*/) const {}

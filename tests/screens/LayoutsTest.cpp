@@ -1,0 +1,58 @@
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "ScreensFixture.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+using namespace screenstest;
+
+namespace {
+void Walk(engine::Widget& w, const std::function<void(engine::Widget&)>& visit) {
+    visit(w);
+    for (auto& c : w.children()) Walk(*c, visit);
+}
+}  // namespace
+
+// Every screen of the assembled game is read from its file under assets/UI,
+// and everything its code names is there: a widget it binds, a command its
+// buttons send, a sprite they show.
+TEST_F(Screens, EveryLayoutFileLoadsCleanAndHoldsWhatItsScreensCodeUses) {
+    engine::LogCapture log;
+    Launch run;
+    GameUI& ui = run.ui();
+    for (const std::string& problem : ui.layoutProblems()) ADD_FAILURE() << problem;
+
+    auto& sys = engine::UiSystem::Instance();
+    std::set<std::string> used;
+    for (engine::Widget* screen : sys.Screens()) {
+        std::string source = sys.SourceOf(screen);
+        if (!source.empty()) used.insert(source);
+        Walk(*screen, [&](engine::Widget& w) {
+            if (auto* img = dynamic_cast<engine::Image*>(&w); img && !img->sprite.empty()) {
+                EXPECT_TRUE(engine::Assets::Exists(img->sprite)) << source << ": " << w.name << ": " << img->sprite;
+            }
+            auto* b = dynamic_cast<engine::Button*>(&w);
+            if (!b) return;
+            for (const std::string& spec : b->actions) {
+                std::string name = spec.substr(0, spec.find(':'));
+                bool known = name.rfind('.', 0) == 0 ? screen->HandlesAction(name.substr(1)) : sys.HasAction(name);
+                EXPECT_TRUE(known) << source << ": " << w.name << ": " << spec;
+            }
+        });
+    }
+    // No file lies unused (a renamed screen leaves its old file behind), and
+    // none has a key, type or colour the loader does not know.
+    auto folder = std::filesystem::path(engine::Assets::Root()) / "UI";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string file = entry.path().filename().string();
+        if (entry.path().extension() != ".json" || file == "Style.json") continue;
+        EXPECT_TRUE(used.count("UI/" + file)) << file << " is used by no screen";
+    }
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find("UI layout"), std::string::npos) << line;
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("UI style"), std::string::npos) << line;
+}
