@@ -1,18 +1,14 @@
 #include "screens/UIPinata.h"
 
 #include "game/GameState.h"
-#include "screens/Style.h"
 
 namespace screens {
 
-UIPinata::UIPinata() {
-    name = "UIPinata";
-    BuildFrame("Pinata prize", {560, 340});
-    infoText = &AddLabel(*dialogue, "infoText", "You caught the pinata!", 28, {500, 80}, {0, 30});
-    auto& close = AddButton(*dialogue, "ButtonClose", "Close", colors::kButton, {200, 70}, {0, -110});
-    AddTapSound(close, true);
-    close.AddClickHandler([this] { ButtonClose(); });
-    SetActive(false);
+void UIPinata::Bind(engine::LayoutBinder& layout) {
+    UIDialogue::Bind(layout);
+    infoText = layout.Bind<engine::Label>("dialogue/infoText");
+    layout.Bind<engine::Button>("dialogue/ButtonClose");
+    OnCommand("ButtonClose", [this](const std::string&) { ButtonClose(); });
 }
 
 void UIPinata::Show() {
