@@ -8,6 +8,7 @@
 #include "engine/core/WallClock.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
+#include "game/PinataPayout.h"
 #include "run/Board.h"
 
 namespace {
@@ -97,13 +98,14 @@ void RunEnd::ContinueRun() {
     ChangeState(static_cast<int>(gameState::Game));
 }
 
-void RunEnd::PinataOpened() {
-    if (!game_.pickedUpPinata) return;
+int RunEnd::PinataOpened() {
+    if (!game_.pickedUpPinata) return 0;
     game_.pickedUpPinata = false;
-    // The next pinata may hang 3 minutes on while fewer than two were caught, else an hour on.
-    const int minutes = game_.pinataCount < 2 ? 3 : 60;
-    game_.pinataTime = engine::WallClock::UtcNow().AddSeconds(minutes * 60.0);
+    GameState& g = game_;
+    const game::PinataPayout paid = game::PayPinata(g.wallet, g.pinataCount, g.pinataTime,
+                                                    engine::WallClock::UtcNow(), [&g] { g.GenerateNewAdValue(); });
     game_.SaveBase();
+    return paid.coins;
 }
 
 void RunEnd::PinataClosed() {

@@ -37,8 +37,9 @@ public:
     void Decline();
     // A continue (paid or after its advert): the skater back on the ramp.
     void ContinueRun();
-    // The pinata dialog opened: its prize is being given, so no second pass.
-    void PinataOpened();
+    // The pinata dialog opened: its coins are paid (returned; 0 when no
+    // pinata was waiting), so no second pass.
+    int PinataOpened();
     // The pinata dialog closed (or consent was declined over it): the result.
     void PinataClosed();
     // The result screen opens: true when it must hand over to the pinata first.

@@ -2,14 +2,12 @@
 // Awarding a prize in its dialog: what the vending and challenge box dialogs
 // show (name, headline term and type word, duplicate line, which buttons),
 // crediting currency prizes when the dialog opens, and what their buttons do
-// to the selection; the pinata's coin payout. The machine and the box have
+// to the selection. The machine and the box have
 // already unlocked the item or added the duplicate.
-#include <functional>
 #include <string>
 
 #include "content/Data.h"
 #include "content/PrizeType.h"
-#include "engine/core/WallClock.h"
 #include "game/GameStateEnum.h"
 #include "game/Wallet.h"
 
@@ -62,15 +60,5 @@ struct PrizeAction {
 PrizeAction UseNow(content::Data& data, const Prize& prize);
 // Go and upgrade the duplicated board or skater.
 PrizeAction UpgradeNow(const PrizeDialogView& view);
-
-// The pinata screen's payout: the coin advert value, booked as the previous
-// one, with the next pinata due 3 minutes on for the first two, else 60.
-struct PinataPayout {
-    int coins = 0;
-    int minutes = 0;        // also the reminder's delay
-    std::string coinText;   // "+" and the coins
-};
-PinataPayout PayPinata(game::Wallet& wallet, int pinataCount, engine::DateTime& pinataTime, engine::DateTime now,
-                       const std::function<void()>& generateNewAdValue);
 
 }  // namespace prizes

@@ -1,4 +1,4 @@
-// What the prize dialogs show and credit, their buttons' effects, the pinata payout.
+// What the prize dialogs show and credit, and their buttons' effects.
 #include <gtest/gtest.h>
 
 #include "content/Data.h"
@@ -6,8 +6,6 @@
 
 namespace prizes {
 namespace {
-
-using engine::DateTime;
 
 struct Dialog : ::testing::Test {
     content::Data data;
@@ -112,29 +110,6 @@ TEST_F(Dialog, UseNowSelectsTheItem) {
     UseNow(data, {prizeType::Character, "zorvane.iap.character06", true, 0});
     EXPECT_EQ(data.selectedCharacterId, 4);
     EXPECT_EQ(UseNow(data, {prizeType::Trick, "zorvane.iap.trick02", true, 0}).next, gameState::MainMenu);
-}
-
-TEST_F(Dialog, PinataPaysTheAdvertValueAndSetsTheNextWait) {
-    const DateTime now = DateTime::FromCivil(2026, 1, 1, 12, 0, 0);
-    DateTime pinataTime;
-    wallet.SetNextAdValue(45);
-    int generated = 0;
-    PinataPayout first = PayPinata(wallet, 1, pinataTime, now, [&] {
-        ++generated;
-        wallet.SetNextAdValue(70);
-    });
-    EXPECT_EQ(first.coins, 45);
-    EXPECT_EQ(first.coinText, "+45");
-    EXPECT_EQ(first.minutes, 3);
-    EXPECT_EQ(pinataTime, now.AddSeconds(180));
-    EXPECT_EQ(wallet.coinsCount(), 45);
-    EXPECT_EQ(wallet.previousAdValue(), 45);
-    EXPECT_EQ(generated, 1);
-    PinataPayout later = PayPinata(wallet, 2, pinataTime, now, {});
-    EXPECT_EQ(later.coins, 70);
-    EXPECT_EQ(later.minutes, 60);
-    EXPECT_EQ(pinataTime, now.AddSeconds(3600));
-    EXPECT_EQ(wallet.coinsCount(), 115);
 }
 
 }  // namespace
