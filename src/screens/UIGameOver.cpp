@@ -13,78 +13,42 @@
 #include "engine/tween/Ease.h"
 #include "game/GameState.h"
 #include "run/SoundManager.h"
-#include "run/StateTransition.h"
-#include "screens/Style.h"
 
 namespace screens {
 namespace {
-using engine::Vector2;
 using engine::Vector3;
 
 constexpr float kInfoSeconds = 0.2f;
 constexpr float kButtonSeconds = 0.15f;
 constexpr float kButtonStagger = 0.05f;
 
-engine::Label& Stat(engine::Widget& parent, const char* name, const char* term, float y) {
-    auto& caption = AddLabel(parent, std::string(name) + "Caption", term, 26, {260, 40}, {-110, y});
-    caption.SetAlignment(engine::Align::MiddleLeft);
-    caption.SetColor(colors::kMuted);
-    auto& value = AddLabel(parent, name, "", 30, {200, 40}, {150, y});
-    value.SetAlignment(engine::Align::MiddleRight);
-    return value;
-}
-
 void ScaleTo(engine::Widget* w, float s) {
     w->SetScale(Vector3(s, s, 1));
 }
 }  // namespace
 
-UIGameOver::UIGameOver() {
-    name = "UIGameOver";
-    layout = "-";
-    AddPanel(*this, "background", {0.02f, 0.03f, 0.06f, 0.55f}, {}).Stretch();
-
-    auto& info = AddPanel(*this, "infoHolder", colors::kPanel, {560, 470}, {-150, 10}, 24);
-    infoHolder = &info;
-    levelNameText = &AddLabel(info, "levelNameText", "", 30, {520, 44}, {0, 200});
-    levelNameText->SetColor(colors::kMuted);
-    scoreText = &AddLabel(info, "scoreText", "", 72, {520, 90}, {0, 140});
-    auto& best = AddLabel(info, "bestCaption", "Best", 24, {200, 36}, {-60, 84});
-    best.SetColor(colors::kGold);
-    bestScoreText = &AddLabel(info, "bestScoreText", "", 28, {200, 36}, {60, 84});
-    bestScoreText->SetColor(colors::kGold);
-    newRecord = &AddPanel(info, "newRecord", {0.8f, 0.2f, 0.25f, 1}, {240, 50}, {190, 200}, 12);
-    newRecord->SetRotation(-12);
-    AddLabel(*newRecord, "text", "NEW RECORD!", 26, {230, 46});
-    jumpsText = &Stat(info, "jumpsText", "Jumps", 30);
-    heightText = &Stat(info, "heightText", "Highest jump", -12);
-    flipsText = &Stat(info, "flipsText", "Flips", -54);
-    streakText = &Stat(info, "streakText", "Longest streak", -96);
-    coinsText = &Stat(info, "coinsText", "Coins", -150);
-    coinsText->SetColor(colors::kGold);
-    coinsBonusText = &Stat(info, "coinsBonusText", "Score bonus", -192);
-    coinsBonusText->SetColor(colors::kGold);
-
-    buttonPlay = &AddButton(*this, "ButtonPlay", "", colors::kPlay, {300, 100}, {300, 90});
-    buttonPlay->cornerRadius = 26;
-    if (auto* t = ButtonText(*buttonPlay)) t->SetActive(false);
-    playText = &AddLabel(*buttonPlay, "playText", "PLAY", 46, {280, 90});
-    playImage = &AddPanel(*buttonPlay, "playImage", engine::Color::clear(), {280, 90});
-    AddLabel(*playImage, "wordmark", "", 56, {280, 90}).SetText("PLAY");
-    buttonPlay->AddClickHandler([this] { ButtonPlay(); });
-    StateTransition(static_cast<int>(gameState::Game)).Bind(*buttonPlay);
-
-    buttonSpinNow = &AddButton(*this, "buttonSpinNow", "", {0.62f, 0.36f, 0.1f, 1}, {300, 80}, {300, -30});
-    buttonSpinNowText = ButtonText(*buttonSpinNow);
-    AddTapSound(*buttonSpinNow);
-    buttonSpinNow->AddClickHandler([this] { ButtonVending(); });
-    StateTransition(static_cast<int>(gameState::Vending)).Bind(*buttonSpinNow);
-
-    mainMenuButton = &AddButton(*this, "MainMenuButton", "Menu", colors::kButton, {300, 80}, {300, -140});
-    mainMenuButton->AddClickHandler([this] { MainMenuButton(); });
-    StateTransition(static_cast<int>(gameState::MainMenu)).Bind(*mainMenuButton);
-
+void UIGameOver::Bind(engine::LayoutBinder& layout) {
+    infoHolder = layout.Bind("infoHolder");
+    levelNameText = layout.Bind<engine::Label>("infoHolder/levelNameText");
+    scoreText = layout.Bind<engine::Label>("infoHolder/scoreText");
+    bestScoreText = layout.Bind<engine::Label>("infoHolder/bestScoreText");
+    newRecord = layout.Bind("infoHolder/newRecord");
+    jumpsText = layout.Bind<engine::Label>("infoHolder/jumpsText");
+    heightText = layout.Bind<engine::Label>("infoHolder/heightText");
+    flipsText = layout.Bind<engine::Label>("infoHolder/flipsText");
+    streakText = layout.Bind<engine::Label>("infoHolder/streakText");
+    coinsText = layout.Bind<engine::Label>("infoHolder/coinsText");
+    coinsBonusText = layout.Bind<engine::Label>("infoHolder/coinsBonusText");
+    buttonPlay = layout.Bind<engine::Button>("ButtonPlay");
+    playText = layout.Bind<engine::Label>("ButtonPlay/playText");
+    playImage = layout.Bind<engine::Image>("ButtonPlay/playImage");
+    buttonSpinNow = layout.Bind<engine::Button>("buttonSpinNow");
+    buttonSpinNowText = layout.Bind<engine::Label>("buttonSpinNow/Text");
+    mainMenuButton = layout.Bind<engine::Button>("MainMenuButton");
     buttons = {buttonPlay, buttonSpinNow, mainMenuButton};
+    OnCommand("ButtonPlay", [this](const std::string&) { ButtonPlay(); });
+    OnCommand("ButtonVending", [this](const std::string&) { ButtonVending(); });
+    OnCommand("MainMenuButton", [this](const std::string&) { MainMenuButton(); });
 }
 
 void UIGameOver::Show() {

@@ -1,7 +1,8 @@
 #pragma once
-// The result screen: the run's score, the location's best, the statistics
-// and the coin gains, the play and menu buttons, and its entrance animation
-// (the statistics block, then the buttons one after the other).
+// The result screen (UI/UIGameOver.json): the run's score, the location's
+// best, the statistics and the coin gains, the play and menu buttons, and its
+// entrance animation (the statistics block, then the buttons one after the
+// other).
 #include <functional>
 #include <vector>
 
@@ -34,8 +35,8 @@ public:
     };
     Hooks hooks;
 
-    UIGameOver();
     const char* TypeName() const override { return "UIGameOver"; }
+    void Bind(engine::LayoutBinder& layout) override;
 
     engine::Label *levelNameText = nullptr, *scoreText = nullptr, *bestScoreText = nullptr;
     engine::Label *jumpsText = nullptr, *heightText = nullptr, *flipsText = nullptr, *streakText = nullptr;
