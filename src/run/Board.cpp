@@ -182,6 +182,7 @@ void Board::Init() {
     hypeTimer = 0;
     hypeMax = 3;
     ignoreNextLanding = false;
+    bankForgivenLanding_ = false;
     trickHeldJumpsCount = 0;
     sfxUpPlayed = false;
     playTime = 0;
@@ -303,6 +304,7 @@ void Board::SaveMe() {
     // The crashed jump is not banked by the fall back in.
     ClearJump();
     ignoreNextLanding = true;
+    bankForgivenLanding_ = false;
     // A crash's slow motion may still hold the short physics step.
     Time::setTimeScale(1);
     Time::setFixedDeltaTime(0.016666668f);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Seam.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
@@ -31,7 +32,6 @@
 #include "engine/physics2d/RaycastHit2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics2d/TriggerListener2D.h"
-#include "core/Seam.h"
 #include "run/Ramp.h"
 #include "run/RunEndHost.h"
 #include "run/Tuning.h"
@@ -280,6 +280,9 @@ public:
     void UpdateHype(float dt);
     // First frame back on the ramp.
     void JudgeLanding();
+    // The first-run tutorial's jump: its touch-down is not judged (it never
+    // crashes), but the score the run screen showed for it is banked.
+    void ForgiveNextLanding();
     float LandingTolerance() const;
     bool InStretchedTrickClip() const;
 
@@ -338,6 +341,9 @@ private:
     void Freeze();
     void LevelFlipPivot();
     void CleanLanding();
+    void BankForgivenJump();
+    // Whole turns of the jump into flipCount and the turns challenge.
+    void BankTurns();
     void ClearJump();
     void AddChallenge(int id, float value, float ruleValue = 0);
     float LandingErrorCube() const;
@@ -350,4 +356,5 @@ private:
     engine::Vector2 probeHit_;
     bool probeHitValid_ = false;
     bool slowMotionDone_ = false;
+    bool bankForgivenLanding_ = false;
 };

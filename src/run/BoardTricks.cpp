@@ -306,8 +306,30 @@ void Board::JudgeLanding() {
         } else {
             CleanLanding();
         }
+    } else if (bankForgivenLanding_) {
+        BankForgivenJump();
     }
     ignoreNextLanding = false;
+    bankForgivenLanding_ = false;
+}
+
+void Board::ForgiveNextLanding() {
+    ignoreNextLanding = true;
+    bankForgivenLanding_ = true;
+}
+
+void Board::BankForgivenJump() {
+    if (currentTrick != 0) StopTrick(currentTrick);
+    score += RoundScore(jumpScore);
+    BankTurns();
+    ClearJump();
+}
+
+void Board::BankTurns() {
+    int n = static_cast<int>(std::floor((angleTotal + 90) / 360));
+    flipCount += n;
+    if (n != 0) AddChallenge(7, static_cast<float>(n));
+    angleTotal = 0;
 }
 
 void Board::CleanLanding() {
@@ -386,10 +408,7 @@ void Board::CleanLanding() {
     if (hooks.setLandingText) hooks.setLandingText(message);
     landingTextTimer = 0.85f;
 
-    int n = static_cast<int>(std::floor((angleTotal + 90) / 360));
-    flipCount += n;
-    if (n != 0) AddChallenge(7, static_cast<float>(n));
-    angleTotal = 0;
+    BankTurns();
     ++cleanLandingCount;
     LaneChanger::AtCleanLanding(*this, static_cast<float>(landingAngleDirection));
 }

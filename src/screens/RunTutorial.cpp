@@ -1,7 +1,6 @@
 #include "screens/RunTutorial.h"
 
 #include "content/Data.h"
-#include "engine/input/Input.h"
 #include "game/GameState.h"
 #include "run/Board.h"
 #include "screens/UIGame.h"
@@ -33,13 +32,16 @@ void RunTutorial::Step() {
     if (!gs->tutorialComplete) {
         if (g->tutorialShown()) return;  // frozen on a page until the tap
         if (g->tutorialStep == 1 && inAir && y > 3) {
-            b->ignoreNextLanding = true;
+            // The player learns the spin on this jump's way down: its landing
+            // never crashes, and the points it shows are banked.
+            b->ForgiveNextLanding();
             g->ContinueTutorial();
         } else if (g->tutorialStep == 2 && inAir) {
             if (b->angleTotal > 330 || y < 2.2f) {
                 g->tutorialStep = 3;
                 g->ContinueTutorial();
-            } else if (!engine::Input::GetMouseButton(0)) {
+            } else if (b->currentTrickButtonHeld == 0) {
+                // The spin comes from holding a trick button, not the screen.
                 g->ContinueTutorial();  // let go mid-spin: hold on in one go
             }
         }

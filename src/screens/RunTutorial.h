@@ -1,6 +1,6 @@
 #pragma once
 // The first-run tutorial's triggers from the ride: each frame it reads the
-// board (in the air, height, turned angle, the held pointer), at the board's
+// board (in the air, height, turned angle, the held trick), at the board's
 // take-off and landing reports it moves the run screen's tutorial on, and it
 // offers the new-trick step in the air once two tricks are active.
 #include "engine/core/Component.h"

@@ -14,7 +14,9 @@
 namespace screens {
 namespace {
 using engine::Color;
+using engine::Rect;
 using engine::Vector2;
+namespace Mathf = engine::Mathf;
 
 constexpr std::pair<std::string_view, int> kTrickIds[] = {
     {"FrontsideAir", 1},  {"MethodAir", 2}, {"RocketAir", 3},  {"TailGrab", 4},
@@ -43,6 +45,20 @@ engine::Widget& AddPage(engine::Widget& overlay, int index, const char* term, fl
     auto& box = AddPanel(page, "box", colors::kShade, {760, 130}, {0, y}, 22);
     AddLabel(box, "text", term, 34, {720, 120});
     return page;
+}
+
+constexpr float kPointerLength = 130;
+
+// An arrow pointing along +x with its tip at the right middle of `arrow`;
+// grow widens every part (an outline drawn beneath).
+void AddArrow(engine::Widget& arrow, Color color, float grow) {
+    const float tip = kPointerLength * 0.5f, bar = 46, thick = 16 + grow;
+    AddPanel(arrow, "shaft", color, {90 + grow, thick}, {tip - 51, 0}, thick * 0.5f);
+    float along = (bar * 0.5f - 4) * 0.7071f;  // the bars' ends meet just inside the tip
+    AddPanel(arrow, "headUp", color, {bar + grow, thick}, {tip - along, along}, thick * 0.5f)
+        .SetRotation(-45);
+    AddPanel(arrow, "headDown", color, {bar + grow, thick}, {tip - along, -along}, thick * 0.5f)
+        .SetRotation(45);
 }
 
 GameState* Game() {
@@ -140,8 +156,9 @@ UIGame::UIGame() {
     overlay.onDown = [this] { TutorialButtonPressed(); };
     UITutorial = &overlay;
     tutorialSteps[0] = &AddPage(overlay, 0, "Tap anywhere to drop in", -180);
-    tutorialSteps[1] = &AddPage(overlay, 1, "Touch and hold the screen to spin", -180);
-    tutorialSteps[2] = &AddPage(overlay, 2, "Keep holding until the board turns all the way round", -180);
+    tutorialSteps[1] = &AddPage(overlay, 1, "Hold the trick button to spin", -180);
+    tutorialSteps[2] =
+        &AddPage(overlay, 2, "Keep holding the trick button until the board turns all the way round", -180);
     tutorialSteps[3] = &AddPage(overlay, 3, "Land with the board lined up with the ramp", -180);
     tutorialSteps[4] = &AddPage(overlay, 4, "Spin more to go higher", -180);
     tryAgainText = &AddLabel(*tutorialSteps[0], "tryAgainText", "Try again!", 40, {500, 60}, {0, -80});
@@ -172,6 +189,14 @@ UIGame::UIGame() {
     auto& holder = Add<engine::Widget>("trickButtonsHolder");
     trickButtonsHolder = &holder;
     SetTricksPosition(false);
+
+    // The spin pages' arrow at the trick button, above the buttons.
+    auto& pointer = Add<engine::Widget>("trickPointer");
+    pointer.SetSize({kPointerLength, 70}).SetPivot({1, 0.5f});
+    AddArrow(pointer, colors::kShade, 5);
+    AddArrow(pointer, colors::kGold, 0);
+    pointer.SetActive(false);
+    trickPointer = &pointer;
 
     pauseButton = &AddButton(*this, "PauseButon", "II", colors::kButton, {84, 84}, {}, 34);
     pauseButton->SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({20, -20});
@@ -234,6 +259,7 @@ void UIGame::Show() {
     blinkTime_ = 0;
     UIPause->SetActive(false);
     UITutorial->SetActive(false);
+    trickPointer->SetActive(false);
     for (auto* w : {stepNewTrick, stepNewTrickPanel, stepCombineTricks, stepCombineTricksPanel})
         w->SetActive(false);
     StopFade();
@@ -424,6 +450,35 @@ void UIGame::ShowPage(int page) {
     for (size_t i = 0; i < tutorialSteps.size(); ++i)
         tutorialSteps[i]->SetActive(static_cast<int>(i) == page);
     UITutorial->SetActive(true);
+    PlaceTutorialPointer();
+}
+
+engine::Widget* UIGame::tutorialPointerTarget() const {
+    int page = tutorialPage();
+    if (page != 1 && page != 2) return nullptr;
+    if (!trickButtonsHolder->activeInHierarchy()) return nullptr;
+    for (engine::Button* b : trickButtons)
+        if (b->activeSelf()) return b;
+    return nullptr;
+}
+
+void UIGame::PlaceTutorialPointer() {
+    engine::Widget* target = tutorialPointerTarget();
+    trickPointer->SetActive(target != nullptr);
+    if (!target) return;
+    // The tip at the button's inner side, bobbing toward it.
+    Rect r = target->LocalRect();
+    float inner = leftHanded_ ? r.xMax() : r.xMin();
+    Vector2 screen = target->LocalToScreen().Apply({inner, r.center().y});
+    engine::Affine2 toLocal;
+    if (!LocalToScreen().Invert(toLocal)) return;
+    Vector2 local = toLocal.Apply(screen);
+    float bob = 10 * (0.5f + 0.5f * std::sin(pointerTime_ * 2 * Mathf::PI * 1.2f));
+    float gap = 8 + bob;
+    local.x += leftHanded_ ? gap : -gap;
+    trickPointer->SetAnchor({0.5f, 0.5f});
+    trickPointer->SetPosition(local - LocalRect().center());
+    trickPointer->SetRotation(leftHanded_ ? 180.0f : 0.0f);
 }
 
 void UIGame::ContinueTutorial() {
@@ -488,6 +543,7 @@ void UIGame::TutorialButtonPressed() {
             UITutorial->SetActive(false);
             break;
     }
+    PlaceTutorialPointer();
 }
 
 void UIGame::StepNewTrick() {
@@ -597,6 +653,9 @@ void UIGame::Tick(float dt) {
             trickNameImage->materialColor = c;
         }
     }
+
+    pointerTime_ += dt;
+    PlaceTutorialPointer();
 
     // Page 3 waits for the player; after 5 s the continue text blinks.
     if (tutorialPage() == 3 && engine::Time::unscaledTime() - stepAlignedStart > 5) {

@@ -95,6 +95,10 @@ public:
     float stepAlignedStart = 0;
     engine::Label* continueText = nullptr;
     bool spinned_at_first_try = true;
+    // The arrow the spin pages show at the trick button to hold.
+    engine::Widget* trickPointer = nullptr;
+    // The button it points at: the first shown trick button on pages 1 and 2; else null.
+    engine::Widget* tutorialPointerTarget() const;
 
     // On opening.
     void Show() override;
@@ -142,6 +146,7 @@ public:
 private:
     void BuildTrickButtons();
     void ShowPage(int page);
+    void PlaceTutorialPointer();
     void StopFade();
     void SetTrickInfoAlpha(float a);
 
@@ -149,6 +154,7 @@ private:
     float fadeTime_ = 0;
     engine::Color nameImageStart_ = engine::Color::white();
     float blinkTime_ = 0;
+    float pointerTime_ = 0;
     bool leftHanded_ = false;
 };
 

@@ -48,22 +48,55 @@ TEST_F(Screens, TheFirstRunLoopFromTheMenuThroughTheTutorialToTheResultAndBack) 
     run.Frames(30);
     EXPECT_EQ(game->tutorialPage(), 1);  // frozen until the tap
 
-    // The tap counts on pointer-down; the player keeps holding through the spin.
+    // The page asks for the trick button and an arrow points at it, from the
+    // screen's side of the button.
+    EXPECT_EQ(game->tutorialSteps[1]->Find<engine::Label>("box/text")->displayText(),
+              "Hold the trick button to spin");
+    engine::Widget* button = game->tutorialPointerTarget();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button, game->trickButtons.at(0));
+    ASSERT_TRUE(game->trickPointer->activeInHierarchy());
+    engine::Rect arrow = game->trickPointer->ScreenRect(), target = button->ScreenRect();
+    EXPECT_LT(arrow.xMax(), target.xMin());
+    EXPECT_GT(arrow.xMax(), target.xMin() - 40);
+    EXPECT_NEAR(arrow.center().y, target.center().y, 2);
+
+    // Holding the screen is not the trick: the game goes on and stops on page
+    // 2, which still asks for the button.
     engine::Vector2 centre = game->UITutorial->ScreenCenter();
     engine::Input::InjectPointerDown(centre.x, centre.y);
     run.Frames(2);
     EXPECT_EQ(game->tutorialStep, 2);
-    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
-    ASSERT_TRUE(run.FramesUntil([&] { return game->tutorialPage() == 3; }, 60 * 10));
-    EXPECT_TRUE(game->spinned_at_first_try);
-    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_EQ(game->tutorialPage(), 2);
+    EXPECT_EQ(board.currentTrick, 0);
+    EXPECT_TRUE(game->trickPointer->activeInHierarchy());
     engine::Input::InjectPointerUp(centre.x, centre.y);
-    run.Frames(2);
+    run.Frames(1);
 
-    // Page 3 waits; a tap lets the ride go on.
+    // Holding the button spins: the turn completes and page 3 comes up.
+    engine::Vector2 held = button->ScreenCenter();
+    engine::Input::InjectPointerDown(held.x, held.y);
+    run.Frames(2);
+    EXPECT_EQ(game->tutorialPage(), -1);
+    EXPECT_FALSE(game->trickPointer->activeInHierarchy());
+    EXPECT_GT(board.currentTrick, 0);
+    ASSERT_TRUE(run.FramesUntil([&] { return game->tutorialPage() == 3; }, 60 * 10));
+    EXPECT_GT(board.angleTotal, 330.0f);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    engine::Input::InjectPointerUp(held.x, held.y);
+    run.Frames(2);
+    const int shown = Board::RoundScore(board.jumpScore);
+    EXPECT_GE(shown, 330);
+
+    // Page 3 waits; a tap lets the ride go on. The forgiven landing banks
+    // what the trick info showed.
     ASSERT_TRUE(run.Press("UIGame/UITutorial"));
     EXPECT_EQ(game->tutorialPage(), -1);
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    ASSERT_TRUE(run.FramesUntil([&] { return board.onRamp; }, 60 * 10));
+    EXPECT_FALSE(board.crashed);
+    EXPECT_EQ(board.score, shown);
+    EXPECT_EQ(board.flipCount, 1);
 
     // Page 4 at the next take-off, while the game keeps running; the landing moves on.
     ASSERT_TRUE(run.FramesUntil([&] { return game->tutorialPage() == 4; }, 60 * 20));
