@@ -221,8 +221,11 @@ void Driver::Execute(const std::vector<std::string>& w) {
         }
         out_.flush();
     } else if (cmd == "clock") {
-        if (w.size() != 2 || w[1].size() < 2 || w[1][0] != '+') throw ScriptError{"expected: clock +SECONDS"};
-        engine::WallClock::Advance(ParseSeconds(w[1].substr(1)));
+        // Forward, or back as a player who sets the device clock back.
+        if (w.size() != 2 || w[1].size() < 2 || (w[1][0] != '+' && w[1][0] != '-'))
+            throw ScriptError{"expected: clock +SECONDS or clock -SECONDS"};
+        const double s = ParseSeconds(w[1].substr(1));
+        engine::WallClock::Advance(w[1][0] == '+' ? s : -s);
     } else if (cmd == "pause" || cmd == "resume") {
         if (w.size() != 1) throw ScriptError{"expected: " + cmd};
         scene_.Pause(cmd == "pause");

@@ -3,7 +3,7 @@
 // on a virtual clock (exactly 1/60 s of unscaled time per frame).
 //
 //   frames N | wait SECONDS | until PATH OP VALUE [timeout SECONDS]
-//   dump [PATH] | expect PATH OP VALUE | clock +SECONDS | pause | resume | quit
+//   dump [PATH] | expect PATH OP VALUE | clock +SECONDS | clock -SECONDS | pause | resume | quit
 //
 // OP is one of == != < <= > >= contains. PATH is a dotted path into the dump,
 // whose top level holds "frame", "time" and the branches subsystems add.

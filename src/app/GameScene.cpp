@@ -2,6 +2,7 @@
 
 #include "app/Config.h"
 #include "app/Driver.h"
+#include "app/EconomyCommands.h"
 #include "app/InputCommands.h"
 #include "app/RunCommands.h"
 #include "app/UiCommands.h"
@@ -69,6 +70,7 @@ GameSettings ReadGameSettings() {
     s.countryTotalTimeoutSeconds = Config::GetNumber("countryLookup.totalTimeoutSeconds", 10);
     s.attributionToken = Config::GetString("attribution.appToken");
     s.attributionEnvironment = Config::GetString("attribution.environment");
+    s.revenueEventToken = Config::GetString("attribution.eventTokens.revenue");
     return s;
 }
 
@@ -189,6 +191,7 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
     AddCameraRig(scene, game);
     Board* board = AddRun(scene, game, driver);
     if (game && game->gameUI && board) screens::Connect(scene, *game->gameUI, *game, *board);
+    if (game) AddEconomy(scene, *game, driver);
 
     if (driver) {
         AddInputCommands(*driver);

@@ -39,6 +39,16 @@ public:
     // number of active challenges complete so far (the controller's badge,
     // notification and analytics). May be empty.
     std::function<void(const Challenge&, int completedCount)> onChallengeCompleted;
+    // After InitPrices: the store, map and skater screens show the prices again.
+    std::function<void()> onPricesChanged;
+
+    // The display price of a product from localisedPrices; empty when none
+    // (always, in this edition).
+    std::string GetLocalisedPrice(std::string_view iap_id) const;
+    // Copies each localised price into the price label of the location,
+    // skater and board with its product id (first match of each), then
+    // onPricesChanged.
+    void InitPrices();
 
     // Rows (each clears its list first).
     void InitCharacters();

@@ -6,6 +6,7 @@
 // Every other part reaches it through GameState::Instance().
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "consent/Consent.h"
 #include "consent/UIGDPR.h"
 #include "content/Data.h"
+#include "core/Seam.h"
+#include "engine/core/AdvertPresenter.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -42,6 +45,7 @@ struct GameSettings {
     double countryTotalTimeoutSeconds = 10;
     std::string attributionToken;
     std::string attributionEnvironment;
+    std::string revenueEventToken;  // the attribution event of a verified purchase
 };
 
 class GameState : public engine::Component, public TuningParameters, public consent::UIGDPR::Host {
@@ -101,6 +105,28 @@ public:
     // The balances, paid spins, starter pack and advert values: every change
     // of them goes through the wallet, which saves and announces it.
     game::Wallet wallet;
+
+    // The rewarded advert presenter (the app's); without one nothing fills.
+    engine::AdvertPresenter* adverts = nullptr;
+    // Requests and their outcomes per placement, for the driver's dump.
+    struct AdvertCounts {
+        int requests = 0, completions = 0, closed = 0, noFill = 0, ignored = 0;
+    };
+    std::map<std::string, AdvertCounts, std::less<>> advertCounts;
+    std::string pendingAdvert;  // the placement showing while adIsShowing
+
+    // Where the advert rewards reach screens above this module.
+    struct AdvertScreens {
+        seams::Hook<void(int rewarded, int next)> showPostAd{"GameState.showPostAd"};
+        seams::Hook<void(int rewarded)> showDoubleUpPostAd{"GameState.showDoubleUpPostAd"};
+        seams::Hook<void()> showNoAds{"GameState.showNoAds"};
+        seams::Hook<void()> refreshGameOver{"GameState.refreshGameOver"};
+        seams::Hook<void()> finishTraining{"GameState.finishTraining"};  // the skater screen's training
+        seams::Hook<void()> finishUpgrade{"GameState.finishUpgrade"};    // the board screen's upgrade
+        seams::Hook<void()> skipChallenge{"GameState.skipChallenge"};    // the challenges screen
+    } advertScreens;
+    // A revenue report to the attribution client: event token, amount, currency.
+    seams::Hook<void(const std::string&, float, const std::string&)> reportRevenue{"GameState.reportRevenue"};
 
     // Saved profile.
     int prizesWonCount = 0;
@@ -200,6 +226,25 @@ public:
     engine::Routine DetectCountryCode();
     bool isGroup(std::string_view group) const { return playerGroup == group; }
 
+    // Store requests by product id (matched ignoring case).
+    void PurchaseItem(std::string_view id);
+    // A rewarded advert for an adType (as a number, so buttons can pass it);
+    // ignored while another advert shows.
+    void ShowAd(int type);
+    // The reward of the advert of currentAdType.
+    void OnComplete();
+    void OnCompleteGems();
+    void OnCompleteWatching();
+    // The main menu's starter pack: its advert, then the pack.
+    void ShowStarterPackAd();
+    struct PurchaseVerification {
+        std::string state;  // "passed" when the store confirmed it
+    };
+    void VerificationInfoDelegate(const PurchaseVerification& info);
+    // Asks the presenter for an advert; the reward runs once if it is watched
+    // to its end. False (and nothing asked) while another advert shows.
+    bool RequestAdvert(std::string placement, int kind, std::function<void()> reward);
+
     // The coin price of the next prize machine spin.
     int GetSpinCost() const { return game::Wallet::SpinCost(wallet.spinCount(), isGroup("C")); }
     // Draws the coins the next coin advert (and the next pinata) will give.
@@ -255,6 +300,7 @@ private:
     static int RandomIndex(int n);
 
     std::unique_ptr<engine::AsyncHttpGet> lookup_;
+    uint64_t advertToken_ = 0;  // the advert request being answered
     engine::CoroutineHandle fade_;
     engine::CoroutineHandle start_;
 };

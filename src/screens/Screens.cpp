@@ -16,6 +16,7 @@
 #include "screens/UIMainMenu.h"
 #include "screens/UIPinata.h"
 #include "screens/UISaveMe.h"
+#include "screens/UIVideoAd.h"
 
 namespace screens {
 namespace {
@@ -36,9 +37,53 @@ void Register() {
     GameUI::RegisterPanel("UIGameOver", [] { return std::make_unique<UIGameOver>(); });
     GameUI::RegisterPanel("UISaveMe", [] { return std::make_unique<UISaveMe>(); });
     GameUI::RegisterPanel("UIPinata", [] { return std::make_unique<UIPinata>(); });
+    GameUI::RegisterPanel("UIVideoAd", [] { return std::make_unique<UIVideoAd>(); });
 }
 
+namespace {
+// Keeps the desktop advert presenter for the life of the scene.
+struct AdvertHost : engine::Component {
+    std::unique_ptr<DesktopAdvertPresenter> presenter;
+    engine::Ref<GameState> game;
+    void OnDestroy() override {
+        if (auto* g = game.get(); g && g->adverts == presenter.get()) g->adverts = nullptr;
+    }
+};
+
+// The rewarded adverts: the presenter, the reward panels and the buttons that ask.
+void ConnectAdverts(engine::Scene& scene, GameUI& ui, GameState& game) {
+    auto* host = scene.CreateObject("Adverts")->AddComponent<AdvertHost>();
+    host->presenter = std::make_unique<DesktopAdvertPresenter>(ui);
+    host->game = &game;
+    game.adverts = host->presenter.get();
+
+    engine::Ref<GameUI> uiRef(&ui);
+    auto video = [uiRef]() -> UIVideoAd* { return uiRef ? uiRef->panelAs<UIVideoAd>("UIVideoAd") : nullptr; };
+    auto& s = game.advertScreens;
+    s.showPostAd.Wire([video](int rewarded, int next) {
+        if (auto* v = video()) v->ShowPostAd(rewarded, next);
+    });
+    s.showDoubleUpPostAd.Wire([video](int rewarded) {
+        if (auto* v = video()) v->ShowDoubleUpPostAd(rewarded);
+    });
+    s.showNoAds.Wire([video] {
+        if (auto* v = video()) v->ShowNoAds();
+    });
+    s.refreshGameOver.LeaveEmpty("the result screen shows no boost state yet");
+    s.finishTraining.LeaveEmpty("the skater screen's training is not built yet");
+    s.finishUpgrade.LeaveEmpty("the board screen's upgrade is not built yet");
+    s.skipChallenge.LeaveEmpty("the challenges screen is not built yet");
+
+    engine::Ref<GameState> gameRef(&game);
+    if (auto* offer = ui.panelAs<UISaveMe>("UISaveMe"))
+        offer->hooks.requestAd = [gameRef] {
+            if (auto* g = gameRef.get()) g->ShowAd(2);  // adType SaveMe
+        };
+}
+}  // namespace
+
 void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
+    ConnectAdverts(scene, ui, game);
     engine::Ref<Board> boardRef(&board);
     engine::Ref<GameState> gameRef(&game);
     engine::Ref<GameUI> uiRef(&ui);

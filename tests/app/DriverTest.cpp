@@ -88,8 +88,8 @@ TEST_F(DriverTest, ScriptErrorsGiveTwoWithFileAndLine) {
 TEST_F(DriverTest, ClockMovesTheWallClocksAndQuitStops) {
     engine::FixedWallClock clock(engine::DateTime::FromCivil(2026, 1, 1));
     auto before = engine::WallClock::UtcNow();
-    EXPECT_EQ(driver.Run("clock +3600\nquit\nframes 100\n", "t"), 0);
-    EXPECT_NEAR(engine::WallClock::UtcNow().SecondsSince(before), 3600.0, 1e-6);
+    EXPECT_EQ(driver.Run("clock +3600\nclock -90000\nquit\nframes 100\n", "t"), 0);
+    EXPECT_NEAR(engine::WallClock::UtcNow().SecondsSince(before), 3600.0 - 90000.0, 1e-6);
     EXPECT_TRUE(scene.quitRequested());
     EXPECT_EQ(driver.framesRun(), 0);
 }

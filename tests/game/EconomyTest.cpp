@@ -1,0 +1,206 @@
+// Store requests and rewarded adverts in the assembled game.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Time.h"
+#include "engine/ui/UiSystem.h"
+#include "game/GameBoot.h"
+#include "screens/UIVideoAd.h"
+
+using engine::AdvertOutcome;
+using gametest::GameBoot;
+using gametest::Launch;
+
+namespace {
+constexpr int kCoins = 0, kBoost = 1, kSaveMe = 2, kDoubleUp = 3, kNone = 7;
+
+class Economy : public GameBoot {
+protected:
+    // Sets the gems held to exactly n.
+    static void HoldGems(GameState& gs, int n) {
+        ASSERT_TRUE(gs.wallet.SpendGems(gs.wallet.goldCount()));
+        ASSERT_TRUE(gs.wallet.AddGems(n));
+    }
+    static void CloseDialogs(GameUI& ui) {
+        for (auto* d : ui.OpenDialogues()) d->Close();
+    }
+    static std::string PurchaseTitle() {
+        auto* t = engine::UiSystem::Instance().Find<engine::Label>("UIPurchase/dialogue/title");
+        return t ? t->term() : "";
+    }
+    static screens::UIVideoAd& Video(Launch& run) { return *run.ui().panelAs<screens::UIVideoAd>("UIVideoAd"); }
+};
+}  // namespace
+
+TEST_F(Economy, EveryProductPaysItsPriceAtTheExactBoundaryAndNotOneGemBelow) {
+    Launch run;
+    ASSERT_TRUE(run.RunToMainMenu());
+    GameState& gs = run.game();
+    GameUI& ui = run.ui();
+    struct Case {
+        const char* id;
+        int gems;         // held before
+        int gemsAfter;
+        int coinsGained;
+        const char* dialog;  // "UIPurchase" title term, "short" or "" for none
+    } cases[] = {
+        {"zorvane.iap.coins01", 2, 0, 300, "purchase complete"},
+        {"zorvane.iap.coins01", 1, 1, 0, "short"},
+        {"zorvane.iap.coins02", 7, 0, 1200, "purchase complete"},
+        {"zorvane.iap.coins02", 6, 6, 0, "short"},
+        {"zorvane.iap.coins03", 10, 0, 2400, "purchase complete"},
+        {"zorvane.iap.coins03", 9, 9, 0, "short"},
+        {"zorvane.iap.coins04", 15, 0, 5000, "purchase complete"},
+        {"ZORVANE.IAP.COINS04", 16, 1, 5000, "purchase complete"},
+        {"zorvane.iap.coins04", 14, 14, 0, "short"},
+        {"zorvane.iap.coins05", 50, 50, 0, ""},  // no such bundle
+        {"zorvane.iap.gems01", 3, 3, 0, ""},     // gem products other than gems04 give nothing
+        {"zorvane.iap.location06", 6, 6, 0, "short"},
+        {"zorvane.iap.location06", 7, 0, 0, ""},
+        {"zorvane.iap.character02", 4, 4, 0, "short"},
+        {"Zorvane.Iap.Character02", 5, 0, 0, ""},
+        {"zorvane.iap.board02", 3, 3, 0, "short"},
+        {"zorvane.iap.board02", 4, 0, 0, ""},
+        {"zorvane.iap.character99", 9, 9, 0, ""},  // not in the catalogue
+        {"zorvane.iap.hat01", 9, 9, 0, "purchase failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + " with " + std::to_string(c.gems) + " gems");
+        HoldGems(gs, c.gems);
+        CloseDialogs(ui);
+        const int coins = gs.wallet.coinsCount();
+        gs.PurchaseItem(c.id);
+        EXPECT_EQ(gs.wallet.goldCount(), c.gemsAfter);
+        EXPECT_EQ(gs.wallet.coinsCount() - coins, c.coinsGained);
+        const std::string dialog = c.dialog;
+        EXPECT_EQ(ui.Shown("UINotEnoughCurrency"), dialog == "short");
+        EXPECT_EQ(ui.Shown("UIPurchase"), dialog != "short" && !dialog.empty());
+        if (ui.Shown("UIPurchase")) {
+            EXPECT_EQ(PurchaseTitle(), dialog);
+        }
+    }
+    EXPECT_TRUE(gs.data->GetLocation("zorvane.iap.location06")->unlocked);
+    EXPECT_TRUE(gs.data->GetCharacter("zorvane.iap.character02")->unlocked);
+    EXPECT_TRUE(gs.data->GetBoard("zorvane.iap.board02")->unlocked);
+    // On disk at once, item and payment together: a kill now keeps both.
+    auto stored = Stored();
+    EXPECT_EQ(stored.GetInt("goldCount", -1), 9);
+    EXPECT_EQ(stored.GetInt("lo1unlocked", -1), 1);
+}
+
+TEST_F(Economy, TheStarterPackGivesADuplicateOfAnOwnedSkaterAndIsGivenOnce) {
+    Launch run;
+    ASSERT_TRUE(run.RunToMainMenu());
+    GameState& gs = run.game();
+    auto* skater = gs.data->GetCharacter(content::Data::kStarterCharacter);
+    skater->unlocked = true;
+    const int dupes = skater->duplicates;
+    gs.PurchaseItem("zorvane.iap.pack01");
+    EXPECT_EQ(skater->duplicates, dupes + 1);
+    EXPECT_TRUE(gs.data->GetBoard(content::Data::kStarterBoard)->unlocked);
+    EXPECT_EQ(gs.wallet.coinsCount(), 1200);
+    EXPECT_EQ(gs.wallet.goldCount(), 6);
+    EXPECT_TRUE(gs.wallet.packPurchased());
+    EXPECT_EQ(PurchaseTitle(), "purchase complete");
+    EXPECT_EQ(Stored().GetInt("packPurchased", -1), 1);
+
+    gs.PurchaseItem("zorvane.iap.pack01");
+    gs.ShowStarterPackAd();
+    EXPECT_EQ(gs.wallet.coinsCount(), 1200);
+    EXPECT_EQ(skater->duplicates, dupes + 1);
+    EXPECT_FALSE(gs.adIsShowing);
+}
+
+TEST_F(Economy, AnAdvertPausesTheGameAndPaysOnlyWhenWatchedToItsEnd) {
+    Launch run;
+    ASSERT_TRUE(run.RunToMainMenu());
+    GameState& gs = run.game();
+    auto& video = Video(run);
+    video.advertSettings.connectSeconds = 0.5f;
+    video.advertSettings.countdownSeconds = 2;
+    const int offer = gs.wallet.currentAdValue();
+
+    // Closed early: nothing is paid and the game runs on.
+    gs.ShowAd(kCoins);
+    EXPECT_TRUE(gs.adIsShowing);
+    EXPECT_TRUE(run.scene.paused());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    run.Frames(45);
+    ASSERT_TRUE(video.UIAd->activeSelf());
+    EXPECT_EQ(video.placementText->displayText(), "WatchADs");
+    ASSERT_TRUE(engine::UiSystem::Instance().Press("UIVideoAd/UIAd/ButtonCloseAd"));
+    run.Frames(2);
+    EXPECT_FALSE(gs.adIsShowing);
+    EXPECT_FALSE(run.scene.paused());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_EQ(gs.wallet.coinsCount(), 0);
+    EXPECT_FALSE(video.activeSelf());
+
+    // Watched: the countdown ends it and the offer is paid once, with its panel.
+    gs.ShowAd(kCoins);
+    gs.ShowAd(kBoost);  // one at a time: ignored
+    run.Frames(60 * 3);
+    EXPECT_FALSE(gs.adIsShowing);
+    EXPECT_EQ(gs.wallet.coinsCount(), offer);
+    EXPECT_EQ(gs.wallet.previousAdValue(), offer);
+    EXPECT_EQ(gs.wallet.performanceBoostTimer(), 0.0f);
+    EXPECT_EQ(gs.wallet.currentAdType(), kNone);
+    ASSERT_TRUE(video.UIPostAd->activeSelf());
+    EXPECT_EQ(video.rewardedAdValueText->displayText(), "+" + std::to_string(offer));
+    EXPECT_EQ(video.postAdValueText->displayText(), "+" + std::to_string(gs.wallet.currentAdValue()));
+    const auto& counts = gs.advertCounts["WatchADs"];
+    EXPECT_EQ(counts.requests, 2);
+    EXPECT_EQ(counts.completions, 1);
+    EXPECT_EQ(counts.closed, 1);
+    EXPECT_EQ(counts.ignored, 1);
+    video.Answer(AdvertOutcome::Completed);  // a late second answer pays nothing
+    EXPECT_EQ(gs.wallet.coinsCount(), offer);
+}
+
+TEST_F(Economy, EachAdvertTypePaysItsRewardAndNoFillShowsThePanel) {
+    Launch run;
+    ASSERT_TRUE(run.RunToMainMenu());
+    GameState& gs = run.game();
+    auto& video = Video(run);
+
+    gs.ShowAd(kBoost);
+    video.Answer(AdvertOutcome::Completed);
+    EXPECT_EQ(gs.wallet.performanceBoostTimer(), 180.0f);
+    EXPECT_GE(run.ui().queuedNotifications() + (run.ui().runningNotification() ? 1 : 0), 1u);
+
+    // The double-up pays the pinata's coins a second time and shows both halves.
+    gs.wallet.SetPreviousAdValue(30);
+    gs.ShowAd(kDoubleUp);
+    video.Answer(AdvertOutcome::Completed);
+    EXPECT_EQ(gs.wallet.coinsCount(), 30);
+    ASSERT_TRUE(video.UIDoubleUpPostAd->activeSelf());
+    EXPECT_EQ(video.rewardedDoubleAdValueText->displayText(), "+60");
+
+    // The continue acts only while its offer is up.
+    gs.ShowAd(kSaveMe);
+    video.Answer(AdvertOutcome::Completed);
+    run.Frames(30);
+    EXPECT_EQ(GameState::currentGameState, gameState::MainMenu);
+
+    // No fill: the panel, nothing granted, and the next request may follow.
+    const int coins = gs.wallet.coinsCount();
+    video.advertSettings.mode = screens::UIVideoAd::Mode::NoFill;
+    gs.ShowAd(kCoins);
+    EXPECT_FALSE(gs.adIsShowing);
+    EXPECT_TRUE(video.UINoAds->activeSelf());
+    EXPECT_EQ(gs.wallet.coinsCount(), coins);
+    video.ButtonNoAdsOk();
+    EXPECT_FALSE(video.activeSelf());
+
+    // gems04: the gems and their dialog come with the advert's end, once.
+    video.advertSettings.mode = screens::UIVideoAd::Mode::Show;
+    gs.PurchaseItem("zorvane.iap.gems04");
+    EXPECT_EQ(gs.wallet.goldCount(), 0);
+    video.Answer(AdvertOutcome::Completed);
+    EXPECT_EQ(gs.wallet.goldCount(), 24);
+    EXPECT_EQ(PurchaseTitle(), "purchase complete");
+    gs.PurchaseItem("zorvane.iap.gems04");
+    video.Answer(AdvertOutcome::Closed);
+    EXPECT_EQ(gs.wallet.goldCount(), 24);
+}
