@@ -7,7 +7,6 @@
 #include "engine/core/Scene.h"
 #include "game/GameState.h"
 #include "run/Board.h"
-#include "screens/LayoutScreen.h"
 
 using engine::AdvertOutcome;
 
@@ -22,19 +21,10 @@ GameUI* Manager() {
     return gs ? gs->gameUI : nullptr;
 }
 
-void Tap(engine::Button* b, std::function<void()> action, bool back = false) {
-    b->AddClickHandler([back] {
-        if (GameUI* ui = Manager()) back ? ui->PlayButtonBack() : ui->PlayButtonSfx(true);
-    });
-    b->AddClickHandler(std::move(action));
-}
 }  // namespace
 
-UIVideoAd::UIVideoAd() {
-    name = "UIVideoAd";
-    LayoutScreen layout(*this, "UIVideoAd");
-    background = layout.Bind("background");
-    dialogue = layout.Bind("dialogue");
+void UIVideoAd::Bind(engine::LayoutBinder& layout) {
+    UIDialogue::Bind(layout);
     UIPostAd = layout.Bind("dialogue/UIPostAd");
     UIDoubleUpPostAd = layout.Bind("dialogue/UIDoubleUpPostAd");
     UIConnecting = layout.Bind("dialogue/UIConnecting");
@@ -50,13 +40,11 @@ UIVideoAd::UIVideoAd() {
     placementText = layout.Bind<engine::Label>("UIAd/placementText");
     countdownText = layout.Bind<engine::Label>("UIAd/countdownText");
     closeAdButton = layout.Bind<engine::Button>("UIAd/ButtonCloseAd");
-
-    Tap(layout.Bind<engine::Button>("dialogue/UIPostAd/ButtonWatchAnother"), [this] { WatchAnother(); });
-    Tap(layout.Bind<engine::Button>("dialogue/UIPostAd/ButtonClose"), [this] { Close(); }, true);
-    Tap(layout.Bind<engine::Button>("dialogue/UIDoubleUpPostAd/ButtonClose"), [this] { DoubleUpClose(); });
-    Tap(layout.Bind<engine::Button>("dialogue/UINoAds/ButtonOk"), [this] { ButtonNoAdsOk(); });
-    Tap(closeAdButton, [this] { Answer(AdvertOutcome::Closed); }, true);
-    SetActive(false);
+    OnCommand("WatchAnother", [this](const std::string&) { WatchAnother(); });
+    OnCommand("Close", [this](const std::string&) { Close(); });
+    OnCommand("DoubleUpClose", [this](const std::string&) { DoubleUpClose(); });
+    OnCommand("ButtonNoAdsOk", [this](const std::string&) { ButtonNoAdsOk(); });
+    OnCommand("CloseAdvert", [this](const std::string&) { Answer(AdvertOutcome::Closed); });
 }
 
 void UIVideoAd::Only(engine::Widget* panel) {

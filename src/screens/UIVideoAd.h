@@ -32,8 +32,8 @@ public:
     };
     AdvertSettings advertSettings;
 
-    UIVideoAd();
     const char* TypeName() const override { return "UIVideoAd"; }
+    void Bind(engine::LayoutBinder& layout) override;
 
     engine::Widget *UIPostAd = nullptr, *UIDoubleUpPostAd = nullptr, *UIConnecting = nullptr;
     engine::Widget *UINoAds = nullptr, *UIAdBreak = nullptr, *UIAd = nullptr;

@@ -129,7 +129,8 @@ TEST_F(Economy, AnAdvertPausesTheGameAndPaysOnlyWhenWatchedToItsEnd) {
     run.Frames(45);
     ASSERT_TRUE(video.UIAd->activeSelf());
     EXPECT_EQ(video.placementText->displayText(), "WatchADs");
-    ASSERT_TRUE(engine::UiSystem::Instance().Press("UIVideoAd/UIAd/ButtonCloseAd"));
+    auto pressed = engine::UiSystem::Instance().Press("UIVideoAd/UIAd/ButtonCloseAd");
+    ASSERT_TRUE(pressed) << pressed.message;
     run.Frames(2);
     EXPECT_FALSE(gs.adIsShowing);
     EXPECT_FALSE(run.scene.paused());

@@ -22,6 +22,10 @@ TEST_F(Screens, TheContinueOfferLooksTheWayItWorks) {
     auto* offer = ui.panelAs<screens::UISaveMe>("UISaveMe");
     ASSERT_NE(offer, nullptr);
     const auto& style = engine::UiStyle::Get();
+    // The game wires its adverts; a build without a presenter has none to show.
+    const auto requestAd = offer->hooks.requestAd;
+    ASSERT_TRUE(requestAd);
+    offer->hooks.requestAd = nullptr;
 
     for (int price : {0, 2}) {
         ui.ChangeState(S::MainMenu);
