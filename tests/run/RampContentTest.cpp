@@ -18,6 +18,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "engine/physics2d/CircleCollider2D.h"
 #include "engine/physics2d/Physics2DWorld.h"
 #include "engine/physics2d/Rigidbody2D.h"
@@ -400,6 +401,53 @@ TEST_F(ContentTest, EverySceneryLoopsItsAmbientSound) {
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
     audio.Detach();
+}
+
+}  // namespace
+
+namespace {
+
+// CIE 1976 colour difference of two sRGB colours: about 2 is just seen side
+// by side, 20 and more read as different surfaces at a glance.
+float ColourDifference(engine::Color a, engine::Color b) {
+    auto lab = [](engine::Color c) {
+        auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+        float r = lin(c.r), g = lin(c.g), bl = lin(c.b);
+        float x = (0.4124f * r + 0.3576f * g + 0.1805f * bl) / 0.95047f;
+        float y = 0.2126f * r + 0.7152f * g + 0.0722f * bl;
+        float z = (0.0193f * r + 0.1192f * g + 0.9505f * bl) / 1.08883f;
+        auto f = [](float t) { return t > 0.008856f ? std::cbrt(t) : 7.787f * t + 16.0f / 116; };
+        return Vector3(116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z)));
+    };
+    return Vector3::Distance(lab(a), lab(b));
+}
+
+// Every lane's ramp stands out from the ground it stands on, so its edge and
+// the board on it read (a pale ramp on snow did not).
+TEST_F(ContentTest, EveryRampStandsOutFromItsGround) {
+    RegisterRunTemplateTypes();
+    engine::Scene scene;
+    for (const content::Location& loc : Locations()) {
+        SCOPED_TRACE(loc.prefab_name);
+        std::string error;
+        auto d = RampDescription::Load(loc.prefab_name, &error);
+        ASSERT_TRUE(d) << error;
+        engine::GameObject* env = engine::Templates::Instantiate(scene, "Prefabs/" + loc.prefab_name);
+        ASSERT_NE(env, nullptr);
+        engine::Transform* ground = env->transform().Find("Layout/Ground");
+        ASSERT_NE(ground, nullptr);
+        auto* renderer = ground->gameObject()->GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        const engine::Color soil = renderer->material().color;
+        for (size_t i = 0; i < d->lanes.size(); ++i) {
+            const RampLaneDesc& lane = d->lanes[i];
+            EXPECT_GE(ColourDifference(lane.color, soil), 20.0f) << "lane " << i;
+            if (lane.profileB) {
+                EXPECT_GE(ColourDifference(lane.profileB->color, soil), 20.0f) << "lane " << i << " B";
+            }
+        }
+        scene.DestroyImmediate(env);
+    }
 }
 
 }  // namespace

@@ -10,25 +10,27 @@ COPING_Y = 2.1
 DECK = 1.6
 WALL_TOP = 60.0
 
-# id, prefab, lanes, look; lane: (radius, colour[, profile B radius, B depth offset])
+# id, prefab, lanes, look; lane: (radius, colour[, profile B radius, B depth offset]).
+# Each lane's colour stands well apart from its location's ground (GROUNDS in
+# scenery.py), or its edge and the board on it do not read.
 LOCATIONS = [
     dict(id=0, prefab="MiamiHolder", half=6.0, height=2.2, spacing=2.6, width=2.2,
-         lanes=[(1.95, "#f4a6c1"), (2.05, "#7fd6cf"), (1.85, "#f7d08a")],
+         lanes=[(1.95, "#f4a6c1"), (2.05, "#7fd6cf"), (1.85, "#f9a03f")],
          zones=[("Crouch", "left"), ("Crouch", "right")], ambience="ambience_beach"),
     dict(id=5, prefab="NewYorkHolder", half=6.5, height=2.3, spacing=2.4, width=2.0,
-         lanes=[(2.15, "#8d99ae"), (2.05, "#adb5bd"), (2.15, "#6c757d"), (1.95, "#b08968")],
+         lanes=[(2.15, "#8d99ae"), (2.05, "#adb5bd"), (2.15, "#a3b18a"), (1.95, "#b08968")],
          zones=[("LaneStay", "left"), ("Crouch", "right")], ambience="ambience_city"),
     dict(id=2, prefab="RioDeJaneiroHolder", half=5.8, height=2.1, spacing=2.6, width=2.2,
          lanes=[(1.85, "#ffd166"), (1.95, "#06d6a0"), (1.85, "#ef476f")],
          zones=[("LaneForward", "right"), ("Crouch", "left")], ambience="ambience_beach"),
     dict(id=3, prefab="LisbonHolder", half=5.6, height=2.1, spacing=2.5, width=2.1,
-         lanes=[(1.95, "#e9c46a"), (1.85, "#f4f1de"), (1.95, "#e07a5f")],
+         lanes=[(1.95, "#e9c46a"), (1.85, "#81b29a"), (1.95, "#e07a5f")],
          zones=[("LaneBack", "left"), ("Stick", "bottom"), ("Crouch", "right")], ambience="ambience_city"),
     dict(id=1, prefab="LakeBaikalHolder", half=6.2, height=2.2, spacing=2.5, width=2.6,
-         lanes=[(2.05, "#cfe8f3")],
+         lanes=[(2.05, "#3e6a8f")],
          zones=[("Crouch", "left"), ("Crouch", "right"), ("Stick", "bottom")], ambience="ambience_lake"),
     dict(id=9, prefab="NanningHolder", half=6.0, height=2.2, spacing=3.2, width=1.8,
-         lanes=[(1.95, "#90be6d"), (2.05, "#43aa8b", 1.4, 1.2), (1.95, "#f9c74f")],
+         lanes=[(1.95, "#90be6d"), (2.05, "#277da1", 1.4, 1.2), (1.95, "#f9c74f")],
          zones=[("LaneSwapProfile", "bottom"), ("LaneStay", "right")], ambience="ambience_city"),
     dict(id=6, prefab="JapanHolder", half=5.9, height=2.2, spacing=3.2, width=1.8,
          lanes=[(1.95, "#e5989b", 1.5, 1.2), (2.05, "#ffb4a2"), (1.95, "#b5838d")],
@@ -38,10 +40,10 @@ LOCATIONS = [
          lanes=[(2.25, "#48cae4"), (2.15, "#f1faee"), (2.25, "#0096c7"), (2.05, "#ffb703")],
          zones=[("LaneForward", "left"), ("LaneBack", "right")], ambience="ambience_beach"),
     dict(id=7, prefab="VeniceBeachHolder", half=6.1, height=2.2, spacing=2.6, width=2.2,
-         lanes=[(1.95, "#ffadad"), (2.05, "#ffd6a5"), (1.95, "#caffbf")],
+         lanes=[(1.95, "#ffadad"), (2.05, "#ff9f68"), (1.95, "#caffbf")],
          zones=[("LaneStay", "right"), ("Crouch", "left"), ("Stick", "bottom")], ambience="ambience_beach"),
     dict(id=4, prefab="GCanyonHolder", half=5.5, height=2.0, spacing=2.8, width=2.4,
-         lanes=[(1.75, "#bc6c25"), (1.85, "#dda15e")],
+         lanes=[(1.75, "#7f4f24"), (1.85, "#dda15e")],
          zones=[("Crouch", "left"), ("Crouch", "right")], ambience="ambience_canyon"),
 ]
 
