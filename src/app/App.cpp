@@ -11,6 +11,7 @@
 #include "app/GameScene.h"
 #include "app/Options.h"
 #include "app/PrefsTool.h"
+#include "app/Sim.h"
 #include "content/ContentRandom.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Application.h"
@@ -141,6 +142,13 @@ int Main(int argc, char** argv) {
     const Options& o = *options;
     engine::Application::SetPersistentDataPath(o.dataDir.empty() ? engine::Application::DefaultDataPath()
                                                                  : o.dataDir);
+    if (!o.rest.empty() && o.rest[0] == "sim") {
+        if (o.rest.size() > 1) {
+            std::cerr << "skate: sim takes no words, only --runs, --group and --seed\n" << Usage();
+            return 2;
+        }
+        return RunSim(o, "/proc/self/exe", std::cout, std::cerr);
+    }
     if (!o.rest.empty() && o.rest[0] == "prefs") {
         std::vector<std::string> words(o.rest.begin() + 1, o.rest.end());
         return RunPrefsTool(PrefsPath(engine::Application::persistentDataPath()), words, std::cout,

@@ -18,7 +18,8 @@ const char* Usage() {
            "  skate --headless --script FILE [--data-dir DIR] [--seed N] [--config FILE] [--verbose]\n"
            "  skate --script FILE [window options]   (the script played in the window; adds screenshot "
            "FILE)\n"
-           "  skate prefs [--data-dir DIR] get KEY | set KEY int|float|string VALUE | delete KEY | dump\n";
+           "  skate prefs [--data-dir DIR] get KEY | set KEY int|float|string VALUE | delete KEY | dump\n"
+           "  skate sim --runs N [--group A|B|C] [--seed S]   (autopilot runs and a balance report)\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -68,6 +69,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--fixed-dt") {
             if (!(v = value(i, "--fixed-dt")) || !number(v, "--fixed-dt", o.fixedFrameTime))
                 return std::nullopt;
+        } else if (a == "--runs") {
+            if (!(v = value(i, "--runs")) || !number(v, "--runs", o.simRuns)) return std::nullopt;
+        } else if (a == "--group") {
+            if (!(v = value(i, "--group"))) return std::nullopt;
+            o.simGroup = v;
         } else if (a == "--no-vsync") {
             o.vsync = false;
         } else if (a == "--frame-stats") {

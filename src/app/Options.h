@@ -24,6 +24,8 @@ struct Options {
     bool vsync = true;
     bool verbose = false;     // the game's log on the terminal too (it always goes to the data folder)
     bool frameStats = false;  // window: print median, 95th percentile and worst frame times at exit
+    int simRuns = 0;                // skate sim --runs N
+    std::string simGroup;           // skate sim --group A|B|C (empty: the default group)
     std::vector<std::string> rest;  // subcommand words (skate prefs ...)
 };
 

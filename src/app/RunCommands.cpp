@@ -1,6 +1,7 @@
 #include "app/RunCommands.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <map>
@@ -33,6 +34,7 @@
 #include "run/SoundManager.h"
 #include "run/UIDebug.h"
 
+using Vantor::Core::JsonArray;
 using Vantor::Core::JsonObject;
 using Vantor::Core::JsonValue;
 
@@ -52,6 +54,15 @@ public:
     int runs = 0;
     std::map<std::string, int> crashReasons;
     std::vector<int> runScores, runJumps, runPickups;
+    // Each run whose end screens it left: what it scored, earned (the wallet
+    // from one run's start to the next: bonus and pinata included), how long
+    // it rode and how its clean landings were rated (kLandingRatings order).
+    struct RunRecord {
+        int score = 0, jumps = 0, pickups = 0, coins = 0;
+        double seconds = 0;
+        std::array<int, 4> ratings{};
+    };
+    std::vector<RunRecord> finishedRuns;
     int buttonPresses = 0;
     // What the ride did while on: take-offs by wall, lane changes, lanes seen.
     int takeOffsLeft = 0, takeOffsRight = 0, laneChanges = 0;
@@ -63,7 +74,10 @@ public:
     }
 
     void SwitchOn(bool value) {
-        if (value && !on) pilot.Seed(engine::Random::Global().NextU32());
+        if (value && !on) {
+            pilot.Seed(engine::Random::Global().NextU32());
+            if (const GameState* g = game.get()) coinsMark_ = g->wallet.coinsCount();
+        }
         on = value;
     }
 
@@ -108,6 +122,11 @@ private:
             runScores.push_back(b.score);
             runJumps.push_back(b.jumpCount);
             runPickups.push_back(b.pickups);
+            current_.score = b.score;
+            current_.jumps = b.jumpCount;
+            current_.pickups = b.pickups;
+            current_.seconds = b.playTime;
+            crashedRun_ = true;
         }
         wasCrashed_ = b.crashed;
         if (inGame && engine::Time::timeScale() == 0 && !releasePending_) {
@@ -141,6 +160,13 @@ private:
             return;
         }
         if (now == gameState::GameOver || now == gameState::MainMenu) {
+            if (crashedRun_) {
+                current_.coins = g->wallet.coinsCount() - coinsMark_;
+                finishedRuns.push_back(current_);
+                current_ = {};
+                crashedRun_ = false;
+            }
+            coinsMark_ = g->wallet.coinsCount();
             b.Reset();
             if (GameUI::TransitionAllowed(now, gameState::Game))
                 g->gameUI->ChangeState(gameState::Game);
@@ -151,6 +177,10 @@ private:
         }
     }
     bool wasCrashed_ = false;
+    RunRecord current_;
+    bool crashedRun_ = false;
+    int coinsMark_ = 0;
+    int seenLandings_ = 0;
     int frozenFrames_ = 0;
     int endFrames_ = 0;
 
@@ -161,6 +191,7 @@ private:
     void Watch(const Board& b) {
         if (b.waiting) {
             seenTakeOffs_ = b.takeOffCount;
+            seenLandings_ = b.landingCount;
             seenLane_ = b.activeLane;
             lanesVisited.insert(b.activeLane);
             return;
@@ -172,6 +203,11 @@ private:
         if (b.activeLane != seenLane_) {
             ++laneChanges;
             seenLane_ = b.activeLane;
+        }
+        if (b.landingCount != seenLandings_) {
+            seenLandings_ = b.landingCount;
+            for (size_t i = 0; i < Board::kLandingRatings.size(); ++i)
+                if (b.lastLanding.rating == Board::kLandingRatings[i]) ++current_.ratings[i];
         }
         lanesVisited.insert(b.activeLane);
     }
@@ -494,6 +530,7 @@ JsonValue DumpBoard(const Board& b, const RunAutopilot* pilot) {
         ap.Set("score", stats(pilot->runScores));
         ap.Set("jumps", stats(pilot->runJumps));
         ap.Set("pickups", stats(pilot->runPickups));
+        ap.Set("finishedRuns", JsonValue(static_cast<int>(pilot->finishedRuns.size())));
     }
     o.Set("autopilot", JsonValue(std::move(ap)));
     return JsonValue(std::move(o));
@@ -625,6 +662,25 @@ Board* AddRun(engine::Scene& scene, GameState* game, Driver* driver) {
     driver->AddBranch("board", [boardRef, pilotRef] {
         const Board* b = boardRef.get();
         return b ? DumpBoard(*b, pilotRef.get()) : JsonValue();
+    });
+    // The autopilot's finished runs one by one, for the balance simulation.
+    driver->AddBranch("autopilotRuns", [pilotRef] {
+        JsonArray rows;
+        if (const RunAutopilot* p = pilotRef.get()) {
+            for (const RunAutopilot::RunRecord& r : p->finishedRuns) {
+                JsonObject row;
+                row.Set("score", JsonValue(r.score));
+                row.Set("coins", JsonValue(r.coins));
+                row.Set("jumps", JsonValue(r.jumps));
+                row.Set("pickups", JsonValue(r.pickups));
+                row.Set("seconds", game::Number(r.seconds));
+                JsonArray ratings;
+                for (int n : r.ratings) ratings.push_back(JsonValue(n));
+                row.Set("ratings", JsonValue(std::move(ratings)));
+                rows.push_back(JsonValue(std::move(row)));
+            }
+        }
+        return JsonValue(std::move(rows));
     });
     return board;
 }
