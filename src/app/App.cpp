@@ -46,28 +46,38 @@ double SinceLaunchMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - LaunchStart()).count();
 }
 
-// Wall time of every drawn frame, summarised at exit (--frame-stats), and
-// how long the launch took to the first frame and to a usable main menu.
+// Wall time of every drawn frame from the main menu on, summarised at exit
+// (--frame-stats), and how long the launch took to the first frame and to a
+// usable main menu (the loading screen's frames count there).
 struct FrameStats {
     std::vector<double> seconds;
     double firstFrameMs = -1, menuMs = -1;
     void Add(double frameSeconds) {
-        seconds.push_back(frameSeconds);
         if (firstFrameMs < 0) firstFrameMs = SinceLaunchMs();
-        if (menuMs < 0 && GameState::Instance() && GameState::Instance()->startSequenceDone &&
-            GameState::currentGameState == gameState::MainMenu)
+        if (menuMs >= 0) {
+            seconds.push_back(frameSeconds);
+        } else if (GameState::Instance() && GameState::Instance()->startSequenceDone &&
+                   GameState::currentGameState == gameState::MainMenu) {
             menuMs = SinceLaunchMs();
+        }
     }
     void Print(std::ostream& out) {
-        if (seconds.empty()) return;
-        if (menuMs >= 0)
+        if (firstFrameMs >= 0)
             out << "launch: first frame after " << firstFrameMs << " ms, main menu up after " << menuMs
                 << " ms\n";
+        if (seconds.empty()) return;
         std::vector<double> s = seconds;
         std::sort(s.begin(), s.end());
         auto at = [&](double q) { return s[static_cast<size_t>(q * static_cast<double>(s.size() - 1))] * 1000; };
         out << "frames " << s.size() << ", median " << at(0.5) << " ms (" << 1000 / at(0.5) << " fps), 95th "
             << at(0.95) << " ms, worst " << s.back() * 1000 << " ms\n";
+        // Which frames hitch, to find what they did.
+        std::string slow;
+        int count = 0;
+        for (size_t i = 0; i < seconds.size(); ++i)
+            if (seconds[i] > 0.033 && ++count <= 10)
+                slow += " " + std::to_string(i + 1) + " (" + std::to_string(static_cast<int>(seconds[i] * 1000)) + " ms)";
+        if (count) out << count << " frames over 33 ms:" << slow << (count > 10 ? " ..." : "") << "\n";
     }
 };
 

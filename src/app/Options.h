@@ -23,7 +23,7 @@ struct Options {
     int width = 1280, height = 720;
     bool vsync = true;
     bool verbose = false;     // the game's log on the terminal too (it always goes to the data folder)
-    bool frameStats = false;  // window: print median, 95th percentile and worst frame times at exit
+    bool frameStats = false;  // window: print launch times, then median, 95th percentile and worst frame at exit
     int simRuns = 0;                // skate sim --runs N
     std::string simGroup;           // skate sim --group A|B|C (empty: the default group)
     std::vector<std::string> rest;  // subcommand words (skate prefs ...)

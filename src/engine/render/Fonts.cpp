@@ -1,6 +1,8 @@
 #include "engine/render/Fonts.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,9 +15,17 @@ namespace {
 struct State {
     FontOptions options;
     std::set<unsigned> requested;  // code points fed by AddText
-    std::set<unsigned> built;      // of those, the ones in the current atlas
-    ImVector<ImWchar> ranges;      // must outlive the atlas build
-    ImFont* font = nullptr;
+    std::vector<float> tiers;      // pixel sizes, ascending
+    size_t base = 0;               // index of the base tier
+    std::vector<ImFont*> fonts;    // main atlas, per tier
+    bool fallback = false;         // the built-in font: no tiers, no page
+    // The extra page: what each tier was asked for after the main build.
+    std::vector<std::set<unsigned>> pageWanted;
+    std::vector<ImFont*> pageFonts;
+    bool pageDirty = false;
+    std::deque<ImVector<ImWchar>> ranges;  // must outlive an atlas build; stay put
+    std::vector<char> latinData, cjkData;   // font files during a build
+    ImFont* font = nullptr;                 // the base tier
 };
 
 State& S() {
@@ -23,16 +33,20 @@ State& S() {
     return s;
 }
 
-bool Readable(const std::string& path) {
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        return true;
-    }
-    return false;
+bool ReadFile(const std::string& path, std::vector<char>& out) {
+    out.clear();
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return !out.empty();
 }
 
-// UTF-8 to code points; a malformed byte is skipped.
-void Decode(std::string_view s, std::set<unsigned>& out) {
+// UTF-8 to code points of the basic plane (ImGui 1.86 keeps 16-bit glyph
+// ids); control characters and malformed bytes are skipped.
+template <class F>
+void Decode(std::string_view s, F&& each) {
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         unsigned cp = 0;
@@ -57,16 +71,94 @@ void Decode(std::string_view s, std::set<unsigned>& out) {
             cp = (cp << 6) | (cc & 0x3F);
         }
         i += ok ? static_cast<size_t>(extra) + 1 : 1;
-        // ImGui 1.86 keeps 16-bit glyph ids: the basic plane only.
-        if (ok && cp >= 0x20 && cp <= 0xFFFF) out.insert(cp);
+        if (ok && cp >= 0x20 && cp <= 0xFFFF) each(cp);
     }
+}
+
+bool Ascii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool HasAll(const ImFont* f, std::string_view utf8) {
+    if (!f) return false;
+    bool all = true;
+    Decode(utf8, [&](unsigned cp) {
+        if (all && !f->FindGlyphNoFallback(static_cast<ImWchar>(cp))) all = false;
+    });
+    return all;
+}
+
+size_t TierFor(float pixelSize) {
+    const State& s = S();
+    // A hair of slack: 24.1 px reads as the 24 px tier.
+    for (size_t t = 0; t < s.tiers.size(); ++t)
+        if (s.tiers[t] >= pixelSize * 0.97f) return t;
+    return s.tiers.empty() ? 0 : s.tiers.size() - 1;
+}
+
+// Adds one tier's font (the Latin face, with the CJK face merged when the
+// ranges need it) from the file bytes in the state.
+ImFont* AddTier(ImFontAtlas& atlas, float size, const ImVector<ImWchar>& ranges, bool withCjk) {
+    State& s = S();
+    ImFontConfig cfg;
+    cfg.FontDataOwnedByAtlas = false;
+    cfg.OversampleH = size <= 30 ? 2 : 1;  // sub-pixel placement matters for small text only
+    ImFont* f = atlas.AddFontFromMemoryTTF(s.latinData.data(), static_cast<int>(s.latinData.size()), size,
+                                           &cfg, ranges.Data);
+    if (f && withCjk && !s.cjkData.empty()) {
+        ImFontConfig merge;
+        merge.FontDataOwnedByAtlas = false;
+        merge.MergeMode = true;
+        merge.OversampleH = 1;
+        merge.PixelSnapH = true;
+        f = atlas.AddFontFromMemoryTTF(s.cjkData.data(), static_cast<int>(s.cjkData.size()), size, &merge,
+                                       ranges.Data);
+    }
+    return f;
+}
+
+ImVector<ImWchar>& Ranges(const std::set<unsigned>& cps, bool latin, const ImWchar* more) {
+    State& s = S();
+    ImFontGlyphRangesBuilder builder;
+    if (latin) {
+        static const ImWchar kLatin[] = {0x0020, 0x00FF, 0};
+        builder.AddRanges(kLatin);
+        builder.AddChar(0x2026);  // ellipsis
+        builder.AddChar(0x00D7);  // multiplication sign
+    }
+    if (more) builder.AddRanges(more);
+    for (unsigned cp : cps) builder.AddChar(static_cast<ImWchar>(cp));
+    s.ranges.emplace_back();
+    builder.BuildRanges(&s.ranges.back());
+    return s.ranges.back();
+}
+
+bool Fallback(ImFontAtlas& atlas, const char* why) {
+    State& s = S();
+    Log::Warning(why);
+    atlas.Clear();
+    ImFontConfig cfg;
+    cfg.SizePixels = s.options.pixelSize;
+    s.font = atlas.AddFontDefault(&cfg);
+    atlas.Build();
+    s.fallback = true;
+    s.fonts.assign(s.tiers.size(), s.font);
+    s.pageFonts.assign(s.tiers.size(), nullptr);
+    return false;
 }
 
 }  // namespace
 
 void Fonts::SetOptions(FontOptions options) {
-    S().options = std::move(options);
-    S().built.clear();
+    State& s = S();
+    s.options = std::move(options);
+    s.font = nullptr;
+    s.fonts.clear();
+    s.pageFonts.clear();
+    s.pageWanted.clear();
+    s.pageDirty = false;
 }
 
 const FontOptions& Fonts::options() {
@@ -74,12 +166,25 @@ const FontOptions& Fonts::options() {
 }
 
 void Fonts::AddText(std::string_view utf8) {
-    Decode(utf8, S().requested);
+    State& s = S();
+    if (!s.font) {
+        Decode(utf8, [&](unsigned cp) { s.requested.insert(cp); });
+        return;
+    }
+    if (s.fallback || Ascii(utf8) || HasAll(s.font, utf8)) return;
+    // The whole text goes to the page, so each of its runs is found in one font.
+    Decode(utf8, [&](unsigned cp) {
+        if (s.requested.insert(cp).second) s.pageDirty = true;
+        s.pageWanted[s.base].insert(cp);
+    });
 }
 
 bool Fonts::needsRebuild() {
-    const State& s = S();
-    return s.built.size() != s.requested.size() || s.font == nullptr;
+    return S().font == nullptr;
+}
+
+bool Fonts::pagePending() {
+    return S().pageDirty;
 }
 
 size_t Fonts::requestedCount() {
@@ -92,56 +197,106 @@ ImFont* Fonts::main() {
 
 bool Fonts::Build(ImFontAtlas& atlas) {
     State& s = S();
+    const FontOptions& o = s.options;
     atlas.Clear();
     s.font = nullptr;
-    s.built = s.requested;
-    const FontOptions& o = s.options;
-
-    bool latin = Readable(o.latinFile);
-    bool cjk = Readable(o.cjkFile);
-    if (!latin) {
-        Log::Warning("UI font " + o.latinFile + " is missing; using the built-in font");
-        ImFontConfig cfg;
-        cfg.SizePixels = o.pixelSize;
-        s.font = atlas.AddFontDefault(&cfg);
-        atlas.Build();
-        return false;
-    }
-
-    ImFontGlyphRangesBuilder builder;
-    builder.AddRanges(atlas.GetGlyphRangesDefault());
-    builder.AddChar(0x2026);  // ellipsis
-    builder.AddChar(0x00D7);  // multiplication sign
-    if (cjk && o.commonChinese) builder.AddRanges(atlas.GetGlyphRangesChineseSimplifiedCommon());
-    for (unsigned cp : s.requested) builder.AddChar(static_cast<ImWchar>(cp));
+    s.fallback = false;
     s.ranges.clear();
-    builder.BuildRanges(&s.ranges);
+    s.tiers = o.tierSizes;
+    s.tiers.push_back(o.pixelSize);
+    std::sort(s.tiers.begin(), s.tiers.end());
+    s.tiers.erase(std::unique(s.tiers.begin(), s.tiers.end()), s.tiers.end());
+    std::erase_if(s.tiers, [](float t) { return !(t > 0); });
+    s.base = static_cast<size_t>(std::find(s.tiers.begin(), s.tiers.end(), o.pixelSize) - s.tiers.begin());
+    s.pageWanted.assign(s.tiers.size(), {});
+    s.pageFonts.assign(s.tiers.size(), nullptr);
+    s.pageDirty = false;
 
-    ImFontConfig cfg;
-    cfg.OversampleH = 2;  // smaller atlas; the difference to 3 is not visible
-    s.font = atlas.AddFontFromFileTTF(o.latinFile.c_str(), o.pixelSize, &cfg, s.ranges.Data);
-    if (cjk) {
-        ImFontConfig merge;
-        merge.MergeMode = true;
-        merge.OversampleH = 1;
-        merge.PixelSnapH = true;
-        s.font = atlas.AddFontFromFileTTF(o.cjkFile.c_str(), o.pixelSize, &merge, s.ranges.Data);
-    } else {
-        Log::Warning("CJK font " + o.cjkFile + " is missing; Chinese texts will show as boxes");
+    if (!ReadFile(o.latinFile, s.latinData)) return Fallback(atlas, ("UI font " + o.latinFile + " is missing; using the built-in font").c_str());
+    bool cjk = ReadFile(o.cjkFile, s.cjkData);
+    if (!cjk) Log::Warning("CJK font " + o.cjkFile + " is missing; Chinese texts will show as boxes");
+
+    // Other tiers take the fed characters outside the CJK blocks (accents,
+    // punctuation, symbols); CJK text at those sizes comes through the page.
+    std::set<unsigned> nonCjk;
+    for (unsigned cp : s.requested)
+        if (cp < 0x2E80) nonCjk.insert(cp);
+    s.fonts.assign(s.tiers.size(), nullptr);
+    for (size_t t = 0; t < s.tiers.size(); ++t) {
+        bool base = t == s.base;
+        const ImWchar* common = base && cjk && o.commonChinese ? atlas.GetGlyphRangesChineseSimplifiedCommon() : nullptr;
+        s.fonts[t] = AddTier(atlas, s.tiers[t], Ranges(base ? s.requested : nonCjk, true, common), base && cjk);
     }
-    if (!s.font || !atlas.Build()) {
-        Log::Warning("UI fonts could not be built; using the built-in font");
-        atlas.Clear();
-        ImFontConfig def;
-        def.SizePixels = o.pixelSize;
-        s.font = atlas.AddFontDefault(&def);
-        atlas.Build();
-        return false;
-    }
+    s.font = s.fonts[s.base];
+    bool ok = s.font && atlas.Build();
+    atlas.ClearInputData();  // the file bytes go next; the glyphs stay
+    s.latinData.clear();
+    s.latinData.shrink_to_fit();
+    s.cjkData.clear();
+    s.cjkData.shrink_to_fit();
+    if (!ok) return Fallback(atlas, "UI fonts could not be built; using the built-in font");
     Log::Write("UI font atlas " + std::to_string(atlas.TexWidth) + "x" + std::to_string(atlas.TexHeight) +
                ", " + std::to_string(s.font->Glyphs.Size) + " glyphs at " +
-               std::to_string(static_cast<int>(o.pixelSize)) + " px");
+               std::to_string(static_cast<int>(o.pixelSize)) + " px, " + std::to_string(s.tiers.size()) +
+               " sizes");
     return true;
+}
+
+bool Fonts::BuildPage(ImFontAtlas& page) {
+    State& s = S();
+    s.pageDirty = false;
+    page.Clear();
+    s.pageFonts.assign(s.tiers.size(), nullptr);
+    if (!s.font || s.fallback) return false;
+    bool any = false;
+    for (auto& w : s.pageWanted) any = any || !w.empty();
+    if (!any) return false;
+    const FontOptions& o = s.options;
+    if (!ReadFile(o.latinFile, s.latinData)) return false;
+    bool cjk = ReadFile(o.cjkFile, s.cjkData);
+    s.ranges.clear();  // the main atlas is built and holds no ranges any more
+    // The space and the fallback mark keep every page font non-empty in its first face.
+    static const ImWchar kMinimal[] = {0x0020, 0x0020, 0x003F, 0x003F, 0};
+    for (size_t t = 0; t < s.tiers.size(); ++t)
+        if (!s.pageWanted[t].empty())
+            s.pageFonts[t] = AddTier(page, s.tiers[t], Ranges(s.pageWanted[t], false, kMinimal), cjk);
+    bool ok = page.Build();
+    page.ClearInputData();
+    s.latinData.clear();
+    s.latinData.shrink_to_fit();
+    s.cjkData.clear();
+    s.cjkData.shrink_to_fit();
+    if (!ok) {
+        page.Clear();
+        s.pageFonts.assign(s.tiers.size(), nullptr);
+        return false;
+    }
+    Log::Write("UI font page " + std::to_string(page.TexWidth) + "x" + std::to_string(page.TexHeight) + ", " +
+               std::to_string(page.Fonts.Size) + " sizes");
+    return true;
+}
+
+ImFont* Fonts::Pick(float pixelSize, std::string_view utf8) {
+    State& s = S();
+    if (!s.font) return nullptr;
+    if (s.fallback) return s.font;
+    const size_t t = TierFor(pixelSize);
+    if (!s.fonts[t]) return s.font;
+    if (Ascii(utf8) || HasAll(s.fonts[t], utf8)) return s.fonts[t];
+    if (HasAll(s.pageFonts[t], utf8)) return s.pageFonts[t];
+    Decode(utf8, [&](unsigned cp) {
+        if (s.pageWanted[t].insert(cp).second) s.pageDirty = true;
+    });
+    // Meanwhile the nearest size that has them, larger first.
+    const size_t n = s.tiers.size();
+    for (size_t d = 1; d < n; ++d) {
+        for (size_t u : {t + d, t - d}) {
+            if (u >= n) continue;  // also wraps below 0
+            if (HasAll(s.fonts[u], utf8)) return s.fonts[u];
+            if (HasAll(s.pageFonts[u], utf8)) return s.pageFonts[u];
+        }
+    }
+    return s.font;
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/ModelView.h"
 #include "engine/ui/UiSystem.h"
 
@@ -84,12 +85,12 @@ int ConnectUi(UiSystem& ui) {
         return out;
     });
     ui.SetModelViewDrawer(DrawModelView);
+    ui.SetFontPicker(Fonts::Pick);
+    // Every text the game can show, for the atlas built at load; texts that
+    // change later are told as they change (a new character goes to a page).
     Fonts::AddText(ui.UsedCharacters());
-    return Renderer::AddOverlay([&ui] {
-        // Texts met since are added now and then; the atlas grows before the next frame.
-        if (Time::frameCount() % 15 == 0) Fonts::AddText(ui.UsedCharacters());
-        ui.Draw(nullptr, Fonts::main());
-    });
+    Label::SetTextObserver([](std::string_view text) { Fonts::AddText(text); });
+    return Renderer::AddOverlay([&ui] { ui.Draw(nullptr, Fonts::main()); });
 }
 
 }  // namespace engine

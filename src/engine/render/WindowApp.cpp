@@ -17,6 +17,7 @@
 #include "engine/gfx/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Fonts.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/PngWriter.h"
@@ -276,10 +277,40 @@ bool DisplayAvailable(bool allowOffscreen) {
     return ok;
 }
 
+// The font page of characters met after load, in its own texture.
+class FontPage {
+public:
+    ~FontPage() { Release(); }
+    void Rebuild() {
+        Release();
+        if (!Fonts::BuildPage(atlas_)) return;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        atlas_.GetTexDataAsRGBA32(&pixels, &w, &h);
+        gl::GenTextures(1, &texture_);
+        gl::BindTexture(GL_TEXTURE_2D, texture_);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_)));
+        atlas_.ClearTexData();
+    }
+
+private:
+    void Release() {
+        if (texture_) gl::DeleteTextures(1, &texture_);
+        texture_ = 0;
+    }
+    ImFontAtlas atlas_;
+    GLuint texture_ = 0;
+};
+
 struct WindowSession::Impl {
     Scene& scene;
     WindowOptions o;
     Window window;
+    FontPage fontPage;
     GlRenderer renderer;
     DrawListBuilder drawList;
     bool open = false;
@@ -323,6 +354,10 @@ bool WindowSession::Open() {
     ImGui_ImplOpenGL3_Init("#version 330 core");
     Fonts::SetOptions(m.o.fonts);
     Fonts::Build(*io.Fonts);
+    io.FontDefault = Fonts::main();  // debug panels too
+    // The texture now, then the atlas's own copies of its pixels can go.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    io.Fonts->ClearTexData();
 
     Input::Attach(m.scene);
     if (!m.o.screenshotPath.empty()) Renderer::RequestScreenshot(m.o.screenshotPath, m.o.screenshotFrame);
@@ -382,12 +417,8 @@ bool WindowSession::Step(double frameTime) {
     m.renderer.EndFrame();
     Renderer::SetLastStats(m.renderer.stats());
 
-    // New texts since the atlas was made: rebuild it before this UI frame.
-    if (Fonts::needsRebuild()) {
-        Fonts::Build(*io.Fonts);
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-    }
+    // Characters met since the last frame: a page of their own, the atlas stays.
+    if (Fonts::pagePending()) m.fontPage.Rebuild();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     m.window.ImGuiInPixels(io);

@@ -158,8 +158,14 @@ void UiDrawContext::OutlineRect(Rect local, Color color, float thickness) {
     list->AddRect(ImVec2(s.x, s.y), ImVec2(s.xMax(), s.yMax()), ToU32(color, alpha), 0, 0, thickness);
 }
 
+ImFont* UiDrawContext::FontFor(std::string_view text, float localSize) const {
+    if (pickFont)
+        if (ImFont* f = pickFont(localSize * PixelScale(), text)) return f;
+    return Font();
+}
+
 float UiDrawContext::MeasureWidth(std::string_view text, float size) const {
-    ImFont* f = Font();
+    ImFont* f = FontFor(text, size);
     if (!f || text.empty()) return 0;
     return f->CalcTextSizeA(size, FLT_MAX, 0, text.data(), text.data() + text.size()).x;
 }
@@ -178,9 +184,13 @@ void UiDrawContext::DrawText(Rect local, const std::vector<TextRun>& runs, Align
         float x = local.xMin() + (local.width - line.width) * af.x;
         for (auto& run : line.runs) {
             Vector2 s = ToScreen({x, top});
-            list->AddText(f, run.size * px, ImVec2(s.x, screenHeight - s.y), ToU32(run.color, alpha),
+            ImFont* rf = FontFor(run.text, run.size);
+            // Sizes may live in another atlas (texture); same texture: no new command.
+            list->PushTextureID(rf->ContainerAtlas->TexID);
+            list->AddText(rf, run.size * px, ImVec2(s.x, screenHeight - s.y), ToU32(run.color, alpha),
                           run.text.data(), run.text.data() + run.text.size());
-            x += MeasureWidth(run.text, run.size);
+            list->PopTextureID();
+            x += rf->CalcTextSizeA(run.size, FLT_MAX, 0, run.text.data(), run.text.data() + run.text.size()).x;
         }
         top -= line.height;
     }

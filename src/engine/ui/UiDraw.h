@@ -27,6 +27,9 @@ using TextureProvider = std::function<UiTexture(const std::string& spritePath)>;
 // Draws a model view's hierarchy into its screen rect (top-left pixels), e.g.
 // through an ImDrawList callback; called in drawing order.
 using ModelViewDrawer = std::function<void(const ModelView& view, Rect screenRectTopLeft, ImDrawList* list)>;
+// The font for a text at a pixel size (fonts rasterised at several sizes stay
+// sharp); null: the context's font.
+using FontPicker = std::function<ImFont*(float pixelSize, std::string_view text)>;
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
@@ -43,6 +46,7 @@ class UiDrawContext {
 public:
     ImDrawList* list = nullptr;
     ImFont* font = nullptr;  // null: ImGui's current font
+    FontPicker pickFont;     // unset: `font` at every size
     float screenHeight = 0;  // pixels, to flip y for ImGui
     TextureProvider textures;
     ModelViewDrawer modelViews;
@@ -73,6 +77,7 @@ public:
 
 private:
     ImFont* Font() const;
+    ImFont* FontFor(std::string_view text, float localSize) const;
     std::vector<Rect> clips_;
 };
 

@@ -469,6 +469,7 @@ void UiSystem::Draw(ImDrawList* list, ImFont* font) {
     ctx.screenHeight = static_cast<float>(Screen::height());
     ctx.textures = textures_;
     ctx.modelViews = modelViews_;
+    ctx.pickFont = fontPicker_;
     struct Walk {
         UiDrawContext& ctx;
         void Visit(const Widget& w, const Affine2& parent) {

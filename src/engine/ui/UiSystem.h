@@ -128,6 +128,7 @@ public:
     void SetTextureProvider(TextureProvider provider) { textures_ = std::move(provider); }
     const TextureProvider& textureProvider() const { return textures_; }
     void SetModelViewDrawer(ModelViewDrawer drawer) { modelViews_ = std::move(drawer); }
+    void SetFontPicker(FontPicker picker) { fontPicker_ = std::move(picker); }
     // Every character the UI may show: all loaded terms plus every label's
     // current text, in UTF-8, each once.
     std::string UsedCharacters() const;
@@ -171,6 +172,7 @@ private:
     Vector2 pressPosition_, lastPosition_;
     TextureProvider textures_;
     ModelViewDrawer modelViews_;
+    FontPicker fontPicker_;
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> actions_;
     int languageListener_ = 0;
     std::shared_ptr<int> hookToken_;  // alive while attached

@@ -56,9 +56,10 @@ TEST(PngWriter, RoundTripsAndFlipsBottomUpRows) {
     EXPECT_FALSE(WritePng(path, w, h, 2, px.data()));
 }
 
-TEST(Fonts, FedTextGetsItsGlyphsAndMissingFilesFallBack) {
+TEST(Fonts, FedTextIsInTheAtlasLaterTextGoesToAPageAndEachSizeHasItsTier) {
     FontOptions o;
     o.pixelSize = 16;
+    o.tierSizes = {48};
     o.commonChinese = false;  // only what is fed: keeps the test quick
     Fonts::SetOptions(o);
     Fonts::AddText("Tony 龘");  // a rare character outside the common set
@@ -66,16 +67,43 @@ TEST(Fonts, FedTextGetsItsGlyphsAndMissingFilesFallBack) {
     ASSERT_TRUE(Fonts::Build(atlas));
     ImFont* f = Fonts::main();
     ASSERT_NE(f, nullptr);
+    EXPECT_FLOAT_EQ(f->FontSize, 16);
     EXPECT_NE(f->FindGlyphNoFallback(0x9F98), nullptr);  // 龘
     EXPECT_NE(f->FindGlyphNoFallback('T'), nullptr);
     EXPECT_EQ(f->FindGlyphNoFallback(0x6ED1), nullptr);  // 滑: never fed
     EXPECT_FALSE(Fonts::needsRebuild());
+
+    // Sizes: each text from the smallest tier at least its size, Latin in every tier.
+    EXPECT_EQ(Fonts::Pick(12, "PLAY"), f);
+    ImFont* big = Fonts::Pick(40, "PLAY");
+    ASSERT_NE(big, nullptr);
+    EXPECT_FLOAT_EQ(big->FontSize, 48);
+    EXPECT_EQ(Fonts::Pick(200, "PLAY"), big);
+    // Chinese fed at load is in the base tier only: large, it is drawn from
+    // there meanwhile and asked of the page.
+    EXPECT_FALSE(Fonts::pagePending());
+    EXPECT_EQ(Fonts::Pick(40, "龘"), f);
+    EXPECT_TRUE(Fonts::pagePending());
+
     Fonts::AddText("Tony");
-    EXPECT_FALSE(Fonts::needsRebuild());  // nothing new
-    Fonts::AddText("滑板");
-    EXPECT_TRUE(Fonts::needsRebuild());
-    ASSERT_TRUE(Fonts::Build(atlas));
-    EXPECT_NE(Fonts::main()->FindGlyphNoFallback(0x6ED1), nullptr);
+    Fonts::AddText("滑板");  // after the build: for the page, the atlas stays
+    EXPECT_FALSE(Fonts::needsRebuild());
+    ImFontAtlas page;
+    ASSERT_TRUE(Fonts::BuildPage(page));
+    EXPECT_FALSE(Fonts::pagePending());
+    EXPECT_EQ(f->FindGlyphNoFallback(0x6ED1), nullptr);
+    ImFont* small = Fonts::Pick(16, "滑板");
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->ContainerAtlas, &page);
+    EXPECT_NE(small->FindGlyphNoFallback(0x6ED1), nullptr);
+    ImFont* large = Fonts::Pick(44, "龘");
+    EXPECT_EQ(large->ContainerAtlas, &page);
+    EXPECT_FLOAT_EQ(large->FontSize, 48);
+    // A character no font has is asked for once, not every frame.
+    Fonts::Pick(16, "\xEE\x80\x80");  // private use area
+    ASSERT_TRUE(Fonts::BuildPage(page));
+    Fonts::Pick(16, "\xEE\x80\x80");
+    EXPECT_FALSE(Fonts::pagePending());
 
     LogCapture log;
     o.latinFile = "/nonexistent/font.ttf";
