@@ -22,6 +22,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameDump.h"
+#include "game/ProgressDump.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
 #include "run/MainCamera.h"
@@ -145,6 +146,8 @@ void AddGameBranches(Driver& driver, GameState* game) {
     driver.AddBranch("profile", [ref] { return ref ? game::DumpProfile(*ref) : JsonValue(); });
     driver.AddBranch("wallet", [ref] { return ref ? game::DumpWallet(*ref) : JsonValue(); });
     driver.AddBranch("tuning", [ref] { return ref ? game::DumpTuning(*ref) : JsonValue(); });
+    driver.AddBranch("skills", [ref] { return ref ? game::DumpSkills(*ref) : JsonValue(); });
+    driver.AddBranch("challenges", [ref] { return ref ? game::DumpChallenges(*ref) : JsonValue(); });
     driver.AddBranch("consent", [ref] { return ref ? JsonValue(ref->userConsent) : JsonValue(); });
     driver.AddBranch("country", [ref] { return ref ? JsonValue(ref->userCountry) : JsonValue(); });
     driver.AddBranch("session", [ref] { return ref ? JsonValue(ref->sessionNumber) : JsonValue(); });

@@ -141,13 +141,13 @@ const Challenge* ClaimChallenge(Data& data, int id, Purse& purse) {
     return nullptr;
 }
 
-bool IsBoxOffered(const Data& data, const ChallengeDay& day) {
-    return !data.activeChallenges.empty() && !day.claimed &&
+bool IsBoxOffered(const Data& data, bool claimed) {
+    return !data.activeChallenges.empty() && !claimed &&
            CompletedCount(data) == static_cast<int>(data.activeChallenges.size());
 }
 
-std::optional<BoxTicket> OpenBox(Data& data, const ChallengeDay& day) {
-    if (!IsBoxOffered(data, day)) return std::nullopt;
+std::optional<BoxTicket> OpenBox(Data& data, bool claimed) {
+    if (!IsBoxOffered(data, claimed)) return std::nullopt;
     BoxTicket ticket;
     ticket.set = data.activeChallengeSet;
     const float v = ContentRandom().Value();
@@ -231,13 +231,13 @@ ChallengeRowView RowView(const Data& data, const Challenge& c) {
     return row;
 }
 
-ChallengeFooterView FooterView(const Data& data, const ChallengeDay& day) {
+ChallengeFooterView FooterView(const Data& data, bool claimed) {
     ChallengeFooterView f;
     if (CompletedCount(data) < static_cast<int>(data.activeChallenges.size())) {
         f.showInfo = true;
         f.infoTerm = kTermCompleteAll;
         f.showChest = true;
-    } else if (day.claimed) {
+    } else if (claimed) {
         f.showInfo = true;
         f.infoTerm = kTermAllComplete;
     } else {

@@ -65,8 +65,9 @@ std::optional<SkippedChallenge> FinishSkip(Data& data, const SkipTicket& ticket)
 // Null when there is none. The caller saves the profile.
 const Challenge* ClaimChallenge(Data& data, int id, Purse& purse);
 
-// At least one active challenge, all completed, and the box not yet opened.
-bool IsBoxOffered(const Data& data, const ChallengeDay& day);
+// At least one active challenge, all completed, and the box not yet opened
+// (claimed: challengesClaimed).
+bool IsBoxOffered(const Data& data, bool claimed);
 
 struct BoxTicket {
     int set = 0;
@@ -75,7 +76,7 @@ struct BoxTicket {
 };
 // Draws the box's prize and unlocks it or adds a duplicate; nothing when the
 // box is not offered. The dialog credits currency prizes.
-std::optional<BoxTicket> OpenBox(Data& data, const ChallengeDay& day);
+std::optional<BoxTicket> OpenBox(Data& data, bool claimed);
 // The end of the box sequence: the box counts as opened for its own set only.
 void FinishBox(const Data& data, ChallengeDay day, const BoxTicket& ticket);
 
@@ -99,7 +100,7 @@ struct ChallengeFooterView {
     std::string infoTerm;
     bool showBox = false, showChest = false;
 };
-ChallengeFooterView FooterView(const Data& data, const ChallengeDay& day);
+ChallengeFooterView FooterView(const Data& data, bool claimed);
 
 // HOURS (0..23, "{0}") and MINUTES ("{0:D2}") of the time to the next set;
 // nothing once it is due.

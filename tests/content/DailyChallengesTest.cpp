@@ -157,34 +157,34 @@ TEST_F(DailyChallenges, AClaimPaysFiftyCoinsOnceForACompletedChallenge) {
 }
 
 TEST_F(DailyChallenges, TheBoxIsOfferedOnceAllAreCompletedAndCountsForItsOwnSet) {
-    EXPECT_FALSE(IsBoxOffered(data, day.view()));  // no challenges at all
-    EXPECT_FALSE(OpenBox(data, day.view()).has_value());
+    EXPECT_FALSE(IsBoxOffered(data, day.claimed));  // no challenges at all
+    EXPECT_FALSE(OpenBox(data, day.claimed).has_value());
     GetNewChallenges(data, day.view(), kNow);
-    EXPECT_FALSE(IsBoxOffered(data, day.view()));
-    EXPECT_EQ(FooterView(data, day.view()).infoTerm, kTermCompleteAll);
+    EXPECT_FALSE(IsBoxOffered(data, day.claimed));
+    EXPECT_EQ(FooterView(data, day.claimed).infoTerm, kTermCompleteAll);
     CompleteAll(data);  // unclaimed rewards do not matter
-    ASSERT_TRUE(IsBoxOffered(data, day.view()));
-    ChallengeFooterView footer = FooterView(data, day.view());
+    ASSERT_TRUE(IsBoxOffered(data, day.claimed));
+    ChallengeFooterView footer = FooterView(data, day.claimed);
     EXPECT_TRUE(footer.showBox && footer.showChest);
     EXPECT_FALSE(footer.showInfo);
 
-    std::optional<BoxTicket> box = OpenBox(data, day.view());
+    std::optional<BoxTicket> box = OpenBox(data, day.claimed);
     ASSERT_TRUE(box.has_value());
     FinishBox(data, day.view(), *box);
     EXPECT_TRUE(day.claimed);
-    EXPECT_FALSE(IsBoxOffered(data, day.view()));
-    EXPECT_EQ(FooterView(data, day.view()).infoTerm, kTermAllComplete);
+    EXPECT_FALSE(IsBoxOffered(data, day.claimed));
+    EXPECT_EQ(FooterView(data, day.claimed).infoTerm, kTermAllComplete);
 
     // The day turns over inside the box's second: the new set keeps its box.
     GetNewChallenges(data, day.view(), kNow.AddSeconds(86400));
     CompleteAll(data);
-    std::optional<BoxTicket> late = OpenBox(data, day.view());
+    std::optional<BoxTicket> late = OpenBox(data, day.claimed);
     ASSERT_TRUE(late.has_value());
     GetNewChallenges(data, day.view(), kNow.AddSeconds(2 * 86400));
     CompleteAll(data);
     FinishBox(data, day.view(), *late);
     EXPECT_FALSE(day.claimed);
-    EXPECT_TRUE(IsBoxOffered(data, day.view()));
+    EXPECT_TRUE(IsBoxOffered(data, day.claimed));
 }
 
 TEST_F(DailyChallenges, BoxPrizesFollowTheirShares) {
@@ -195,7 +195,7 @@ TEST_F(DailyChallenges, BoxPrizesFollowTheirShares) {
     std::map<int, int> gems;
     const int draws = 10000;
     for (int i = 0; i < draws; ++i) {
-        BoxTicket box = *OpenBox(data, day.view());
+        BoxTicket box = *OpenBox(data, day.claimed);
         kinds[box.prize.type]++;
         if (box.prize.type == prizeType::Gems) gems[box.prize.amount]++;
         if (box.prize.type == prizeType::Coins) {
@@ -217,7 +217,7 @@ TEST_F(DailyChallenges, BoxPrizesFollowTheirShares) {
 
     // Only the starter pack skater owned: the skater share becomes coins.
     for (Character& c : data.characters) c.unlocked = c.iap_id == Data::kStarterCharacter;
-    for (int i = 0; i < 500; ++i) ASSERT_NE(OpenBox(data, day.view())->prize.type, prizeType::Character);
+    for (int i = 0; i < 500; ++i) ASSERT_NE(OpenBox(data, day.claimed)->prize.type, prizeType::Character);
 }
 
 TEST(ChallengeTexts, NumbersProgressAndCountdown) {
