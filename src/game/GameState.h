@@ -23,8 +23,8 @@
 #include "engine/core/WallClock.h"
 #include "engine/net/HttpClient.h"
 #include "game/GameStateEnum.h"
-#include "game/Wallet.h"
 #include "game/RunEnd.h"
+#include "game/Wallet.h"
 #include "run/PickupSpawner.h"
 #include "run/Tuning.h"
 
@@ -301,6 +301,9 @@ private:
 
     std::unique_ptr<engine::AsyncHttpGet> lookup_;
     uint64_t advertToken_ = 0;  // the advert request being answered
+    // A stored language this launch could not load, and the one shown instead:
+    // the stored choice is written back until the player picks another.
+    std::string unloadedLanguage_, fallbackLanguage_;
     engine::CoroutineHandle fade_;
     engine::CoroutineHandle start_;
 };

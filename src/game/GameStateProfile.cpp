@@ -96,7 +96,13 @@ void GameState::LoadBase() {
         userConsent = consent::kNotAsked;
 
     const std::string language = Prefs::GetString("CurrentLanguage", engine::Localization::CurrentLanguage());
-    if (engine::Localization::HasLanguage(language)) engine::Localization::SetCurrentLanguage(language);
+    unloadedLanguage_.clear();
+    if (!engine::Localization::SetCurrentLanguage(language) && !language.empty()) {
+        unloadedLanguage_ = language;
+        fallbackLanguage_ = engine::Localization::CurrentLanguage();
+        engine::Log::Warning("Language '" + language + "' cannot be loaded; showing '" + fallbackLanguage_ +
+                             "' and keeping the choice");
+    }
 
     rated = GetBool("rated", false);
     ratingDismissedCount = Prefs::GetInt("ratingDismissedCount", 0);
@@ -150,7 +156,10 @@ void GameState::SaveBase() {
     Prefs::SetInt("userConsent", userConsent);
     Prefs::SetString("playerTrial", playerTrial);
     Prefs::SetString("playerGroup", playerGroup);
-    Prefs::SetString("CurrentLanguage", engine::Localization::CurrentLanguage());
+    const std::string& shown = engine::Localization::CurrentLanguage();
+    if (shown != fallbackLanguage_) unloadedLanguage_.clear();
+    const std::string& language = unloadedLanguage_.empty() ? shown : unloadedLanguage_;
+    if (!language.empty()) Prefs::SetString("CurrentLanguage", language);
     Prefs::SetInt("ratingDismissedCount", ratingDismissedCount);
     SetBool("rated", rated);
     SetBool("shared", shared);

@@ -2,9 +2,11 @@
 
 #include "GameBoot.h"
 #include "content/Timestamp.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/WallClock.h"
+#include "engine/locale/Localization.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/prefs/FullDisk.h"
 #include "game/DeviceMemory.h"
@@ -153,6 +155,52 @@ TEST_F(GameBoot, AFullDiskAtLaunchShowsTheStoredProfileAndSaysOnceThatProgressCa
     run.Frames(60 * 8);
     EXPECT_EQ(run.ui().runningNotification(), nullptr);
     EXPECT_EQ(run.ui().queuedNotifications(), 0u);
+}
+
+// The game's assets with only the named term tables readable.
+class AssetsWithTables {
+public:
+    explicit AssetsWithTables(const std::vector<std::string>& tables) : real_(engine::Assets::Root()) {
+        namespace fs = std::filesystem;
+        for (const auto& e : fs::directory_iterator(real_))
+            if (e.path().filename() != "Localization")
+                fs::create_directory_symlink(e.path(), dir_.Path() / e.path().filename());
+        fs::create_directory(dir_.Path() / "Localization");
+        for (const auto& t : tables)
+            fs::copy_file(real_ + "/Localization/" + t, dir_.Path() / "Localization" / t);
+        engine::Localization::Reset();
+        engine::Assets::SetRoot(dir_.Path().string());
+    }
+    ~AssetsWithTables() {
+        engine::Assets::SetRoot(real_);
+        engine::Localization::Reset();
+    }
+
+private:
+    engine::test::TempDir dir_;
+    std::string real_;
+};
+
+TEST_F(GameBoot, AStoredLanguageThatCannotBeLoadedIsKeptForTheNextLaunch) {
+    struct Case {
+        std::string stored;
+        std::vector<std::string> tables;
+        std::string shown;
+    };
+    for (const Case& c : {Case{"Chinese", {}, ""}, Case{"English", {"zh.json"}, "Chinese"}}) {
+        SCOPED_TRACE(c.stored);
+        Edit([&](engine::PreferenceStore& s) { s.SetString("CurrentLanguage", c.stored); });
+        {
+            AssetsWithTables assets(c.tables);
+            Launch run;
+            ASSERT_TRUE(run.RunToMainMenu());
+            EXPECT_EQ(engine::Localization::CurrentLanguage(), c.shown);
+            run.game().SaveBase();
+        }
+        EXPECT_EQ(Stored().GetString("CurrentLanguage"), c.stored);
+        Launch run;
+        EXPECT_EQ(engine::Localization::CurrentLanguage(), c.stored);
+    }
 }
 
 TEST_F(GameBoot, HostileProfileBootsCleanly) {
