@@ -21,11 +21,18 @@ bool IsOp(std::string_view s) {
     return false;
 }
 
+// A century: far beyond any script's need, and frame counts and clock ticks
+// made from it stay well inside int64.
+constexpr double kMaxScriptSeconds = 100.0 * 365.25 * 86400.0;
+
 double ParseSeconds(const std::string& word) {
     double v = 0;
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
     if (ec != std::errc() || p != word.data() + word.size() || !std::isfinite(v) || v < 0)
         throw ScriptError{"not a number of seconds: '" + word + "'"};
+    if (v > kMaxScriptSeconds)
+        throw ScriptError{"seconds out of range: '" + word + "' (at most " +
+                          std::to_string(static_cast<int64_t>(kMaxScriptSeconds)) + ")"};
     return v;
 }
 

@@ -76,6 +76,11 @@ TEST_F(DriverTest, ScriptErrorsGiveTwoWithFileAndLine) {
         {"dump nope\n", "t:1: unknown path 'nope'"},
         {"jump 3\n", "t:1: unknown command 'jump'"},
         {"clock 5\n", "t:1: expected: clock +SECONDS"},
+        {"clock +1e300\n", "t:1: seconds out of range: '1e300'"},
+        {"wait 1e300\n", "t:1: seconds out of range"},
+        {"until frame > 1 timeout 1e300\n", "t:1: seconds out of range"},
+        {"wait inf\n", "t:1: not a number of seconds"},
+        {"wait nan\n", "t:1: not a number of seconds"},
         {"earn\n", "t:1: expected: earn N"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <mutex>
 
@@ -32,7 +33,17 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
 }  // namespace
 
 DateTime DateTime::FromUnixSeconds(double seconds) {
-    return {kUnixEpochTicks + static_cast<int64_t>(seconds * kTicksPerSecond)};
+    return DateTime{kUnixEpochTicks}.AddSeconds(seconds);
+}
+
+// A float beyond int64 converts with undefined behaviour, so the sum is
+// checked in doubles first.
+DateTime DateTime::AddSeconds(double s) const {
+    if (std::isnan(s)) return *this;
+    double sum = static_cast<double>(ticks) + s * kTicksPerSecond;
+    if (sum <= 0) return {0};
+    if (sum >= static_cast<double>(kMaxTicks)) return {kMaxTicks};
+    return {ticks + static_cast<int64_t>(s * kTicksPerSecond)};
 }
 
 DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second) {
@@ -96,8 +107,9 @@ int64_t WallClock::LocalOffsetSecondsAt(DateTime utc) {
     // The zone's offset at that instant, not at the system's now: a pinned or
     // advanced clock may sit on the other side of a daylight-saving change.
     const int64_t unixTicks = utc.ticks - DateTime::kUnixEpochTicks;
-    const int64_t seconds = unixTicks >= 0 ? unixTicks / DateTime::kTicksPerSecond
-                                           : -((-unixTicks + DateTime::kTicksPerSecond - 1) / DateTime::kTicksPerSecond);
+    const int64_t seconds = unixTicks >= 0
+                                ? unixTicks / DateTime::kTicksPerSecond
+                                : -((-unixTicks + DateTime::kTicksPerSecond - 1) / DateTime::kTicksPerSecond);
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
     if (!localtime_r(&t, &local)) return 0;

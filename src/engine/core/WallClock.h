@@ -27,7 +27,8 @@ struct DateTime {
     static DateTime FromCivil(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
     double ToUnixSeconds() const;
     CivilTime Civil() const;
-    DateTime AddSeconds(double s) const { return {ticks + static_cast<int64_t>(s * kTicksPerSecond)}; }
+    // Results beyond the valid range stop at its ends; NaN adds nothing.
+    DateTime AddSeconds(double s) const;
     double SecondsSince(DateTime earlier) const {
         return static_cast<double>(ticks - earlier.ticks) / kTicksPerSecond;
     }
@@ -41,7 +42,7 @@ public:
     using Source = std::function<DateTime()>;
 
     static DateTime UtcNow();
-    static DateTime LocalNow();  // UtcNow shifted by the local offset
+    static DateTime LocalNow();           // UtcNow shifted by the local offset
     static int64_t LocalOffsetSeconds();  // the zone's offset at UtcNow()
     static int64_t LocalOffsetSecondsAt(DateTime utc);
 

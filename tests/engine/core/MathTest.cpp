@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <set>
@@ -96,6 +97,11 @@ TEST(WallClock, TicksCivilDatesAndTheSeam) {
     EXPECT_EQ(c.day, 29);
     EXPECT_EQ(c.second, 58);
     EXPECT_EQ(DateTime::FromUnixSeconds(0).ticks, DateTime::kUnixEpochTicks);
+    // Amounts no clock can show stop at the ends of the range.
+    for (double s : {1e300, HUGE_VAL, 1e12}) EXPECT_EQ(t.AddSeconds(s).ticks, DateTime::kMaxTicks) << s;
+    for (double s : {-1e300, -HUGE_VAL, -1e12}) EXPECT_EQ(t.AddSeconds(s).ticks, 0) << s;
+    EXPECT_EQ(t.AddSeconds(NAN), t);
+    EXPECT_EQ(DateTime::FromUnixSeconds(1e300).ticks, DateTime::kMaxTicks);
     {
         FixedWallClock clock(t, 3600);
         EXPECT_EQ(WallClock::UtcNow(), t);
@@ -129,6 +135,9 @@ TEST(WallClock, LocalOffsetFollowsTheInjectedClockAcrossDaylightSaving) {
     EXPECT_EQ(WallClock::LocalNow().Civil().hour, 3);
     WallClock::ResetAdvance();
     WallClock::SetUtcSource(nullptr);
-    if (was) ::setenv("TZ", previous.c_str(), 1); else ::unsetenv("TZ");
+    if (was)
+        ::setenv("TZ", previous.c_str(), 1);
+    else
+        ::unsetenv("TZ");
     ::tzset();
 }
