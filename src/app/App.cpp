@@ -150,19 +150,19 @@ int Main(int argc, char** argv) {
         return error.empty() ? 0 : 2;
     }
     const Options& o = *options;
-    engine::Application::SetPersistentDataPath(o.dataDir.empty() ? engine::Application::DefaultDataPath()
-                                                                 : o.dataDir);
+    const std::string dataDir = o.dataDir.empty() ? engine::Application::DefaultDataPath() : o.dataDir;
+    // Before the data folder is made: reading a store that is not there must not create one.
+    if (!o.rest.empty() && o.rest[0] == "prefs") {
+        std::vector<std::string> words(o.rest.begin() + 1, o.rest.end());
+        return RunPrefsTool(PrefsPath(dataDir), words, std::cout, std::cerr);
+    }
+    engine::Application::SetPersistentDataPath(dataDir);
     if (!o.rest.empty() && o.rest[0] == "sim") {
         if (o.rest.size() > 1) {
             std::cerr << "skate: sim takes no words, only --runs, --group and --seed\n" << Usage();
             return 2;
         }
         return RunSim(o, "/proc/self/exe", std::cout, std::cerr);
-    }
-    if (!o.rest.empty() && o.rest[0] == "prefs") {
-        std::vector<std::string> words(o.rest.begin() + 1, o.rest.end());
-        return RunPrefsTool(PrefsPath(engine::Application::persistentDataPath()), words, std::cout,
-                            std::cerr);
     }
     if (!o.rest.empty()) {
         std::cerr << "skate: unknown command " << o.rest[0] << "\n" << Usage();

@@ -9,6 +9,14 @@
 #include "engine/core/Random.h"
 
 namespace app {
+namespace {
+// "-inf" and "-nan" are values, like "-1".
+bool IsNumber(const std::string& word) {
+    double v = 0;
+    auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    return ec == std::errc() && p == word.data() + word.size();
+}
+}  // namespace
 
 const char* Usage() {
     return "usage:\n"
@@ -51,6 +59,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.script = v;
         } else if (a == "--data-dir") {
             if (!(v = value(i, "--data-dir"))) return std::nullopt;
+            if (!*v) {  // would quietly mean the default folder
+                error = "--data-dir needs a folder, not an empty text";
+                return std::nullopt;
+            }
             o.dataDir = v;
         } else if (a == "--config") {
             if (!(v = value(i, "--config"))) return std::nullopt;
@@ -90,7 +102,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             error = "";
             return std::nullopt;
         } else if (a.size() > 1 && a[0] == '-' && !std::isdigit(static_cast<unsigned char>(a[1])) &&
-                   a[1] != '.') {
+                   a[1] != '.' && !IsNumber(a)) {
             error = "unknown option " + a;
             return std::nullopt;
         } else {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "core/Json.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -28,8 +29,19 @@ int RunPrefsTool(const std::string& storePath, const std::vector<std::string>& w
         return 2;
     };
     if (w.empty()) return usage();
-    engine::PreferenceStore store(storePath);
     const std::string& verb = w[0];
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(storePath).parent_path();
+    if ((verb == "dump" || verb == "get" || verb == "delete") && !std::filesystem::exists(storePath, ec)) {
+        // Reading or deleting makes no store; a missing one is reported.
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+            err << "no such folder: " << folder.string() << "\n";
+        else
+            err << "no preference store at " << storePath << "\n";
+        return 1;
+    }
+    if (verb == "set" && !folder.empty()) std::filesystem::create_directories(folder, ec);
+    engine::PreferenceStore store(storePath);
     if (verb == "dump" && w.size() == 1) {
         Vantor::Core::JsonObject o;
         for (auto& e : store.Entries()) {

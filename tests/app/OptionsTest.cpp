@@ -16,8 +16,15 @@ TEST(Options, NegativeValuesAreWordsNotOptions) {
     EXPECT_EQ(o->rest, (std::vector<std::string>{"prefs", "set", "userConsent", "int", "-1"}));
     EXPECT_EQ(o->dataDir, "/tmp/x");
     EXPECT_TRUE(Parse({"prefs", "set", "speedDownValue", "float", "-.5"}, error));
+    for (const char* value : {"-inf", "-nan", "-1e9"}) {
+        o = Parse({"prefs", "set", "k", "float", value}, error);
+        ASSERT_TRUE(o) << value << ": " << error;
+        EXPECT_EQ(o->rest.back(), value);
+    }
     EXPECT_FALSE(Parse({"--bogus"}, error));
     EXPECT_EQ(error, "unknown option --bogus");
     EXPECT_FALSE(Parse({"--headless"}, error));
     EXPECT_FALSE(Parse({"--seed", "x"}, error));
+    EXPECT_FALSE(Parse({"--data-dir", "", "prefs", "dump"}, error));
+    EXPECT_EQ(error, "--data-dir needs a folder, not an empty text");
 }
