@@ -2,9 +2,9 @@
 // localised values and identifiers.
 #include <cmath>
 
+#include "content/ContentRandom.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Screen.h"
 #include "engine/input/Input.h"
@@ -80,7 +80,8 @@ void GameState::EaseIn(engine::Widget* widget, float duration, float delay) {
 }
 
 int GameState::RandomIndex(int n) {
-    return engine::Random::Global().Range(0, n);
+    // Shuffles deal content (the prize order): the content source, not the sound's.
+    return content::ContentRandom().Range(0, n);
 }
 
 std::string GameState::Randomize(std::string_view items) {
