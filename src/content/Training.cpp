@@ -66,6 +66,11 @@ int GetUpgradeCooldown(int level) {
 int GetSkipCost(int level) {
     return Row(kSkipCost, level);
 }
+SkipOffer SkipOfferFor(int level) {
+    const int cost = GetSkipCost(level);
+    return cost <= 0 ? SkipOffer::None : (cost <= 2 ? SkipOffer::Advert : SkipOffer::Gems);
+}
+
 int Data::GetCharacterUpgradeCost(int level) {
     return GetUpgradeCost(level);
 }

@@ -24,6 +24,11 @@ int GetUpgradeCost(int level);      // coins
 int GetUpgradeCooldown(int level);  // seconds
 int GetSkipCost(int level);         // 0 no skip, 1..2 by advert, else gems
 
+// The skip a training from level offers: none, an advert button, or a gem
+// button showing GetSkipCost.
+enum class SkipOffer { None, Advert, Gems };
+SkipOffer SkipOfferFor(int level);
+
 // Which skill a stored or requested index means: 0 the first, anything else the second.
 inline int SkillIndex(int stored) {
     return stored == 0 ? 0 : 1;

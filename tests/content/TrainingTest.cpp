@@ -17,13 +17,16 @@ using test::FakePurse;
 const DateTime kNow = DateTime::FromCivil(2026, 5, 1, 12, 0, 0);
 
 TEST(TrainingTables, CostDurationAndSkipByLevelClampedToTheTable) {
+    constexpr SkipOffer N = SkipOffer::None, A = SkipOffer::Advert, G = SkipOffer::Gems;
     struct Row {
         int level, cost, seconds, skip;
+        SkipOffer offer;
     };
-    const Row rows[] = {{0, 50, 20, 0},        {1, 100, 120, 1},       {2, 250, 300, 1},      {3, 500, 1800, 3},
-                        {4, 750, 3600, 4},     {5, 1000, 7200, 4},     {6, 1250, 14400, 5},   {7, 1500, 28800, 5},
-                        {8, 1750, 43200, 6},   {9, 2000, 86400, 6},    {-3, 50, 20, 0},       {10, 2000, 86400, 6},
-                        {99, 2000, 86400, 6}};
+    const Row rows[] = {{0, 50, 20, 0, N},       {1, 100, 120, 1, A},     {2, 250, 300, 1, A},
+                        {3, 500, 1800, 3, G},    {4, 750, 3600, 4, G},    {5, 1000, 7200, 4, G},
+                        {6, 1250, 14400, 5, G},  {7, 1500, 28800, 5, G},  {8, 1750, 43200, 6, G},
+                        {9, 2000, 86400, 6, G},  {-3, 50, 20, 0, N},      {10, 2000, 86400, 6, G},
+                        {99, 2000, 86400, 6, G}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.level);
         EXPECT_EQ(GetUpgradeCost(r.level), r.cost);
@@ -31,6 +34,7 @@ TEST(TrainingTables, CostDurationAndSkipByLevelClampedToTheTable) {
         EXPECT_EQ(Data::GetBoardUpgradeCost(r.level), r.cost);
         EXPECT_EQ(GetUpgradeCooldown(r.level), r.seconds);
         EXPECT_EQ(GetSkipCost(r.level), r.skip);
+        EXPECT_EQ(SkipOfferFor(r.level), r.offer);
     }
 }
 
