@@ -26,6 +26,26 @@ const char* ToString(AudioEventKind kind) {
     return "?";
 }
 
+void AudioRecording::Add(AudioEvent e) {
+    if (capacity_ == 0) {
+        ++dropped_;
+        return;
+    }
+    if (events_.size() >= capacity_) {
+        events_.pop_front();
+        ++dropped_;
+    }
+    events_.push_back(std::move(e));
+}
+
+void AudioRecording::SetCapacity(size_t capacity) {
+    capacity_ = capacity;
+    while (events_.size() > capacity_) {
+        events_.pop_front();
+        ++dropped_;
+    }
+}
+
 std::vector<AudioEvent> AudioRecording::Plays(std::string_view clip) const {
     std::vector<AudioEvent> out;
     for (const auto& e : events_)

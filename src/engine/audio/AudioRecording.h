@@ -2,8 +2,11 @@
 // What the game asked the audio to do, kept by the headless device so tests
 // and the headless driver can check sounds: every play with its clip, pitch,
 // volume and loop flag, and every stop, pause, resume, fade and end, stamped
-// with the game and unscaled time of the frame.
+// with the game and unscaled time of the frame. Only the newest events are
+// kept (a ring, 20,000 by default: a few game hours), so a long headless
+// session holds a bounded amount.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +44,17 @@ struct AudioEvent {
 
 class AudioRecording {
 public:
-    void Add(AudioEvent e) { events_.push_back(std::move(e)); }
-    void Clear() { events_.clear(); }
+    static constexpr size_t kDefaultCapacity = 20000;
 
-    const std::vector<AudioEvent>& events() const { return events_; }
+    void Add(AudioEvent e);
+    void Clear() { events_.clear(); }
+    // The newest `capacity` events are kept; older ones are dropped (and counted).
+    void SetCapacity(size_t capacity);
+    size_t capacity() const { return capacity_; }
+    // Events dropped to stay within the capacity since the start.
+    uint64_t dropped() const { return dropped_; }
+
+    const std::deque<AudioEvent>& events() const { return events_; }
     // Plays of a clip, in order.
     std::vector<AudioEvent> Plays(std::string_view clip = {}) const;
     size_t Count(AudioEventKind kind, std::string_view clip = {}) const;
@@ -54,7 +64,9 @@ public:
     std::string ToText() const;
 
 private:
-    std::vector<AudioEvent> events_;
+    std::deque<AudioEvent> events_;
+    size_t capacity_ = kDefaultCapacity;
+    uint64_t dropped_ = 0;
 };
 
 }  // namespace engine

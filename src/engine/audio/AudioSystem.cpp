@@ -32,9 +32,10 @@ AudioSystem::AudioSystem(AudioOptions options)
     if (wantDevice) {
         std::string error;
         if (!device_.Open(mixer_, options.sampleRate, &error))
-            Log::Write("Audio: no output device (" + error + "), sounds are recorded only");
+            Log::Write("Audio: no output device (" + error + "), the game is silent");
     }
-    record_ = options.record || !device_.open();
+    // A windowed game without a device has no reader for a recording.
+    record_ = options.record || !wantDevice;
     AliveSystems().push_back(this);
 }
 

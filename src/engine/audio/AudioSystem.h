@@ -3,8 +3,9 @@
 // sound device the mixer feeds SDL's audio thread. Headless (an explicit
 // flag, a headless application, $SKATE_HEADLESS or $CI set, or no device to
 // be had) nothing touches the audio hardware: voices advance by each frame's
-// unscaled time × pitch, so they end when their clip has played out, and
-// every request is kept in a recording that tests read back.
+// unscaled time × pitch, so they end when their clip has played out. Headless
+// sessions (or ones that ask) keep the newest requests in a recording that
+// tests read back; a windowed one without a device records nothing.
 //
 // Audio runs on unscaled time: a time scale of 0 (the pause dialog) does not
 // stop sounds; the game pauses sources itself where it wants silence.
@@ -24,7 +25,7 @@ class Scene;
 
 struct AudioOptions {
     bool headless = false;   // never open a device
-    bool record = false;     // keep a recording also with a device (always on headless)
+    bool record = false;     // keep a recording in a windowed session too (always on headless)
     int sampleRate = 44100;  // asked of the device; headless mixing runs at 22050
     int voices = Mixer::kDefaultVoices;
     std::string assetsRoot;  // empty: $SKATE_ASSETS, else "assets"

@@ -1,11 +1,15 @@
 // The headless device: voices advance with the frames and every request is recorded.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -244,4 +248,46 @@ TEST(AudioSystemCurrent, TheNewestAliveSystemIsCurrentWhateverOrderTheyGo) {
     auto fourth = std::make_unique<AudioSystem>(quiet);
     fourth.reset();
     EXPECT_EQ(AudioSystem::Current(), third.get());
+}
+
+TEST(AudioRecording, KeepsTheNewestEventsAndCountsTheDropped) {
+    AudioRecording r;
+    for (size_t i = 0; i < AudioRecording::kDefaultCapacity + 5; ++i) {
+        AudioEvent e;
+        e.voice = i + 1;
+        r.Add(e);
+    }
+    EXPECT_EQ(r.events().size(), AudioRecording::kDefaultCapacity);
+    EXPECT_EQ(r.dropped(), 5u);
+    EXPECT_EQ(r.events().front().voice, 6u);
+    EXPECT_EQ(r.events().back().voice, AudioRecording::kDefaultCapacity + 5);
+    r.SetCapacity(2);
+    EXPECT_EQ(r.events().size(), 2u);
+    EXPECT_EQ(r.events().front().voice, AudioRecording::kDefaultCapacity + 4);
+    r.SetCapacity(0);
+    r.Add({});
+    EXPECT_TRUE(r.events().empty());
+}
+
+// A windowed game whose sound device cannot be had (here: no such driver)
+// plays silently and keeps no recording unless asked to.
+TEST(AudioSystemWindowed, RecordsOnlyWhenAsked) {
+    struct Env {
+        std::string name;
+        std::optional<std::string> old;
+        Env(std::string n, const char* value) : name(std::move(n)) {
+            if (const char* v = std::getenv(name.c_str())) old = v;
+            value ? ::setenv(name.c_str(), value, 1) : ::unsetenv(name.c_str());
+        }
+        ~Env() { old ? ::setenv(name.c_str(), old->c_str(), 1) : ::unsetenv(name.c_str()); }
+    };
+    Env ci("CI", nullptr), headless("SKATE_HEADLESS", nullptr), driver("SDL_AUDIODRIVER", "no-such-driver");
+    const bool wasHeadless = Application::isHeadless();
+    Application::SetHeadless(false);
+    for (bool asked : {false, true}) {
+        AudioSystem audio{AudioOptions{.record = asked, .assetsRoot = SKATE_BINARY_DIR "/no-such-assets"}};
+        EXPECT_TRUE(audio.headless());
+        EXPECT_EQ(audio.recordingEnabled(), asked);
+    }
+    Application::SetHeadless(wasHeadless);
 }
