@@ -6,6 +6,7 @@
 
 #include "content/ContentRandom.h"
 #include "content/Data.h"
+#include "engine/core/Random.h"
 #include "prizes/VendingSpin.h"
 
 namespace prizes {
@@ -201,6 +202,38 @@ TEST(VendingPayment, PricesAreCheckedAtTheSpinAndSpinsDoNotOverlap) {
     EXPECT_EQ(p.wallet.spinCount(), 2);
     EXPECT_EQ(spin.SpinGold(kNow), Request::NotEnoughGems);
     EXPECT_EQ(p.freeSpin, kNow);  // paid spins leave the free one alone
+}
+
+TEST(VendingPayment, ASoakOfMixedSpinsNeverOverdrawsOrLosesAPrize) {
+    content::SeedContentRandom(99);
+    engine::Random dice(3);
+    Player p;
+    VendingSpin spin(p.data, p.profile());
+    DateTime now = kNow;
+    int started = 0, paidCoins = 0, paidGems = 0;
+    for (int i = 0; i < 3000; ++i) {
+        now = now.AddSeconds(dice.Range(0, 3) * 12 * 3600.0);
+        if (dice.Range(0, 4) == 0) p.wallet.AddCoins(dice.Range(0, 400));
+        if (dice.Range(0, 10) == 0) p.wallet.AddGems(1);
+        const int coins = p.wallet.coinsCount(), gems = p.wallet.goldCount();
+        Request r = dice.Range(0, 3) == 0 ? spin.SpinGold(now) : spin.ButtonSpin(dice.Range(0, 2) == 0, now);
+        if (r != Request::Started) {
+            EXPECT_EQ(p.wallet.coinsCount(), coins);
+            EXPECT_EQ(p.wallet.goldCount(), gems);
+            continue;
+        }
+        ++started;
+        const VendingSpin::Award a = *spin.Finish(now);
+        EXPECT_FALSE(a.prize.id.empty()) << i;
+        EXPECT_EQ(coins - p.wallet.coinsCount(), a.gold || a.free ? 0 : a.spinCost);
+        EXPECT_EQ(gems - p.wallet.goldCount(), a.gold ? 1 : 0);
+        (a.gold ? paidGems : paidCoins) += a.free ? 0 : 1;
+        ASSERT_GE(p.wallet.coinsCount(), 0);
+        ASSERT_GE(p.wallet.goldCount(), 0);
+    }
+    EXPECT_GT(started, 300);
+    EXPECT_GT(paidGems, 10);
+    EXPECT_EQ(p.wallet.spinCount(), paidCoins + paidGems);
 }
 
 TEST(VendingReports, AnalyticsValuesAndTheBackButton) {
