@@ -41,6 +41,17 @@ void ConfigureAdverts(GameState& game) {
 void AddEconomy(engine::Scene&, GameState& game, Driver* driver) {
     ConfigureAdverts(game);
     game.reportRevenue.LeaveEmpty("no attribution client in this edition; nothing is sold for money");
+    game.clockHooks.refreshChallenges.LeaveEmpty("the challenges screen is not built yet");
+    game.clockHooks.trainingScreen.LeaveEmpty("the skater and board screens are not built yet");
+    game.clockHooks.upgradeReport.LeaveEmpty("the analytics hooks are not connected yet");
+    game.clockHooks.dailyMissionReset.LeaveEmpty("the analytics hooks are not connected yet");
+    if (GameUI* ui = game.gameUI) {
+        engine::Ref<GameState> g(&game);
+        ui->hooks.rateUsConditions = [g] { return g && g->RateUsConditions(); };
+        ui->hooks.shareConditions = [g] { return g && g->ShareConditions(); };
+        // A desktop has no messaging application to share with.
+        ui->hooks.appInstalled = [](std::string_view) { return false; };
+    }
     if (!driver) return;
 
     engine::Ref<GameState> ref(&game);

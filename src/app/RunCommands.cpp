@@ -260,8 +260,13 @@ void WireRunEnd(Board& board, GameState& game) {
                            " saveMe " + std::to_string(b.saveMeCount) + " doubledUp " +
                            (b.gDoubledUp ? "1" : "0") + " pinata " + (b.gPinataCaught ? "1" : "0"));
     });
-    game.runEnd.submitScore.LeaveEmpty("no leaderboard service in this edition yet");
-    game.runEnd.checkAchievements.LeaveEmpty("no achievements service in this edition yet");
+    engine::Ref<GameState> services(&game);
+    game.runEnd.submitScore.Wire([services](int) {
+        if (auto* g = services.get()) g->SubmitLeaderboardScore();
+    });
+    game.runEnd.checkAchievements.Wire([services] {
+        if (auto* g = services.get()) g->CheckAchievements();
+    });
     engine::Ref<GameState> ref(&game);
     board.hooks.addChallengeValue = [ref](int id, float value, float ruleValue) {
         if (ref && ref->data) ref->data->AddChallengeValue(id, value, ruleValue, ref->gamesPlayed);

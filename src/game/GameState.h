@@ -15,6 +15,7 @@
 #include "consent/Consent.h"
 #include "consent/UIGDPR.h"
 #include "content/Data.h"
+#include "content/Training.h"
 #include "core/Seam.h"
 #include "engine/core/AdvertPresenter.h"
 #include "engine/core/Component.h"
@@ -125,6 +126,23 @@ public:
         seams::Hook<void()> finishUpgrade{"GameState.finishUpgrade"};    // the board screen's upgrade
         seams::Hook<void()> skipChallenge{"GameState.skipChallenge"};    // the challenges screen
     } advertScreens;
+    // The timed events' calls into screens and analytics above this module.
+    struct ClockHooks {
+        seams::Hook<void()> refreshChallenges{"GameState.refreshChallenges"};  // the challenges screen, if up
+        seams::Hook<void()> dailyMissionReset{"GameState.dailyMissionReset"};  // analytics
+        // A training or upgrade ended by the clock: the analytics upgrade report.
+        seams::Hook<void(const content::TrainingCompletion&)> upgradeReport{"GameState.upgradeReport"};
+        // ... and the skater or board screen, when it is up: sound, spin, skill panel.
+        seams::Hook<void(const content::TrainingCompletion&)> trainingScreen{"GameState.trainingScreen"};
+    } clockHooks;
+    // A local notification the device would show later; recorded on the desktop.
+    struct ScheduledNotification {
+        int type = 0;
+        int minutes = 0;
+        engine::DateTime at;
+    };
+    std::vector<ScheduledNotification> scheduledNotifications;
+
     // A revenue report to the attribution client: event token, amount, currency.
     seams::Hook<void(const std::string&, float, const std::string&)> reportRevenue{"GameState.reportRevenue"};
 
@@ -225,6 +243,31 @@ public:
     static bool IsEUCountry(std::string_view code);
     engine::Routine DetectCountryCode();
     bool isGroup(std::string_view group) const { return playerGroup == group; }
+
+    // The timed events, every frame: challenges, boost, trainings and upgrades.
+    void Update() override;
+    // An end time further ahead than its nominal length came from a clock set
+    // back: pulled in to now plus that length (and saved). True when any moved.
+    bool PullInClocks(engine::DateTime now);
+    bool RateUsConditions() const;
+    bool ShareConditions() const;
+    void RatingDismissed();
+    void SharingDismissed();
+    // Local notifications: recorded, as the desktop has none to schedule.
+    void SetUpNotification(int type, int minutes);
+    void CheckNotification() {}
+
+    // Player services: not connected in this edition.
+    void GCSignIn(bool showPopup);
+    void GoogleSignIn() {}
+    bool IsSignedIn() const { return false; }
+    void GetPlayerPosition();
+    void SubmitLeaderboardScore();
+    void UnlockAchievement(std::string_view) {}
+    void CheckAchievements();
+    // The local top ten of the selected location: the run's score with the player's name.
+    void RecordLocalScore(int locationId, int score);
+    std::string playerName;  // typed on the leaderboard panel; plain text
 
     // Store requests by product id (matched ignoring case).
     void PurchaseItem(std::string_view id);

@@ -673,8 +673,9 @@ void GameUI::ShowPerformanceBoostNotification() {
     }
     Enqueue("UIBoostNotification", {});
 }
+// The end has its own sound (the timed events play it): the banner alone here.
 void GameUI::ShowPerformanceBoostFinishedNotification() {
-    ShowPerformanceBoostNotification();
+    Enqueue("UIBoostNotification", {});
 }
 void GameUI::ShowTrainingFinishedNotification(std::string_view term, std::string value) {
     Enqueue("UITrainingNotification",

@@ -42,6 +42,7 @@ void RunEnd::Crashed(Board& b) {
             b.newBestScore = true;
             submitScore(b.score);
         }
+        game_.RecordLocalScore(loc->id, b.score);
         loc->flips = std::max(loc->flips, b.flipCount);
         loc->highestVert = std::max(loc->highestVert, b.maxHeight);
         data->SaveLocations();
@@ -102,9 +103,11 @@ int RunEnd::PinataOpened() {
     if (!game_.pickedUpPinata) return 0;
     game_.pickedUpPinata = false;
     GameState& g = game_;
-    const game::PinataPayout paid = game::PayPinata(g.wallet, g.pinataCount, g.pinataTime,
-                                                    engine::WallClock::UtcNow(), [&g] { g.GenerateNewAdValue(); });
+    const engine::DateTime now = engine::WallClock::UtcNow();
+    const game::PinataPayout paid =
+        game::PayPinata(g.wallet, g.pinataCount, g.pinataTime, now, [&g] { g.GenerateNewAdValue(); });
     game_.SaveBase();
+    g.SetUpNotification(1, static_cast<int>(g.pinataTime.SecondsSince(now) / 60));
     return paid.coins;
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "content/Timestamp.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameBoot.h"
@@ -204,4 +205,78 @@ TEST_F(Economy, EachAdvertTypePaysItsRewardAndNoFillShowsThePanel) {
     gs.PurchaseItem("zorvane.iap.gems04");
     video.Answer(AdvertOutcome::Closed);
     EXPECT_EQ(gs.wallet.goldCount(), 24);
+}
+
+TEST_F(Economy, TheBoostEndsOnceAndAClockSetBackIsPulledIn) {
+    engine::FixedWallClock clock(engine::DateTime::FromCivil(2026, 3, 1, 12));
+    Launch run;
+    ASSERT_TRUE(run.RunToMainMenu());
+    GameState& gs = run.game();
+    GameUI& ui = run.ui();
+    run.Frames(60 * 5);  // past the start's banners
+    const size_t banners = ui.queuedNotifications() + (ui.runningNotification() ? 1 : 0);
+    gs.wallet.SetBoostTimer(0.01f);
+    run.Frames(1);
+    EXPECT_FALSE(gs.wallet.boosted());
+    EXPECT_EQ(ui.queuedNotifications() + (ui.runningNotification() ? 1 : 0), banners + 1);
+    run.Frames(5);
+    EXPECT_EQ(ui.queuedNotifications() + (ui.runningNotification() ? 1 : 0), banners + 1);
+
+    // Ends set while the clock was two days ahead lie beyond their lengths now.
+    const auto now = engine::WallClock::UtcNow();
+    gs.freeSpinTime = now.AddSeconds(3600);
+    gs.pinataTime = now.AddSeconds(600);
+    clock.Advance(-2 * 86400.0);
+    run.Frames(1);
+    const auto back = engine::WallClock::UtcNow();
+    EXPECT_EQ(gs.freeSpinTime, back.AddSeconds(24 * 3600));
+    EXPECT_EQ(gs.pinataTime, back.AddSeconds(3600));
+    EXPECT_EQ(Stored().GetString("freeSpin"), content::EncodeTimestamp(back.AddSeconds(24 * 3600)));
+    // A clock moved forward leaves them as they are.
+    clock.Advance(3 * 86400.0);
+    run.Frames(1);
+    EXPECT_EQ(gs.freeSpinTime, back.AddSeconds(24 * 3600));
+}
+
+TEST_F(Economy, ChallengesArriveByTheClockOnlyFromTheFourthGame) {
+    engine::FixedWallClock clock(engine::DateTime::FromCivil(2026, 3, 1, 12));
+    Launch run;
+    ASSERT_TRUE(run.RunToMainMenu());
+    GameState& gs = run.game();
+    gs.gamesPlayed = 3;
+    gs.challengesTime = engine::WallClock::UtcNow().AddSeconds(-10);
+    run.Frames(2);
+    EXPECT_TRUE(gs.data->activeChallenges.empty());
+    gs.gamesPlayed = 4;
+    run.Frames(1);
+    EXPECT_EQ(gs.data->activeChallenges.size(), 3u);
+    EXPECT_EQ(gs.challengesTime, engine::WallClock::UtcNow().AddSeconds(24 * 3600));
+    ASSERT_FALSE(gs.scheduledNotifications.empty());
+    EXPECT_EQ(gs.scheduledNotifications.back().type, 4);
+
+    // Four and a half minutes before the next set: told once.
+    clock.Advance(24 * 3600 - 270.0);
+    run.Frames(1);
+    EXPECT_TRUE(gs.challengesWillArriveShown);
+}
+
+TEST_F(Economy, ThreeRateUsDismissalsRestThePromptForAWeek) {
+    engine::FixedWallClock clock(engine::DateTime::FromCivil(2026, 3, 1, 12));
+    Launch run;
+    ASSERT_TRUE(run.RunToMainMenu());
+    GameState& gs = run.game();
+    gs.gamesPlayed = 10;
+    gs.prizesWonCount = 1;
+    EXPECT_TRUE(gs.RateUsConditions());
+    EXPECT_FALSE(gs.ShareConditions()) << "only players who rated are asked to share";
+    const auto now = engine::WallClock::UtcNow();
+    gs.RatingDismissed();
+    gs.RatingDismissed();
+    EXPECT_EQ(gs.ratingDismissedCount, 2);
+    EXPECT_EQ(gs.ratingDate, now);
+    gs.RatingDismissed();
+    EXPECT_EQ(gs.ratingDismissedCount, 0);
+    EXPECT_EQ(gs.ratingDate, now.AddSeconds(7 * 86400.0));
+    EXPECT_FALSE(gs.RateUsConditions());
+    EXPECT_EQ(Stored().GetString("ratingDate"), content::EncodeTimestamp(now.AddSeconds(7 * 86400.0)));
 }

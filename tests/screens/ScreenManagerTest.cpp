@@ -272,7 +272,7 @@ TEST_F(Screens, TheBoostBannerTellsWhetherTheBoostRuns) {
     Launch run;
     ASSERT_TRUE(run.ToMainMenu());
     GameUI& ui = run.ui();
-    run.game().wallet.SetBoostTimer(125);
+    run.game().wallet.SetBoostTimer(125.5f);  // it runs down with the frames
     ui.ShowPerformanceBoostNotification();
     run.Frames(2);
     auto& uis = engine::UiSystem::Instance();
