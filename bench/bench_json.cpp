@@ -10,6 +10,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -302,6 +303,33 @@ BENCHMARK(BM_Write_Nlohmann_Dump);
 BENCHMARK(BM_Parse_Ours);
 BENCHMARK(BM_Parse_RapidJson);
 BENCHMARK(BM_Parse_Nlohmann);
+
+// Both readers in alternating blocks of the 64 events, so a busy machine
+// slows both alike; `speed` is RapidJSON's time over ours (above 1: ours faster).
+void BM_ParseSpeedOverRapidJson(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int k = 0; k < 8; ++k)
+            for (const auto& t : Texts()) {
+                JsonValue v = Json::Deserialize(t);
+                benchmark::DoNotOptimize(&v);
+            }
+        auto t1 = Clock::now();
+        for (int k = 0; k < 8; ++k)
+            for (const auto& t : Texts()) {
+                rapidjson::Document d;
+                d.Parse(t.data(), t.size());
+                benchmark::DoNotOptimize(&d);
+            }
+        auto t2 = Clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+        theirs += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["speed"] = ours > 0 ? theirs / ours : 0;
+}
+BENCHMARK(BM_ParseSpeedOverRapidJson)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration for the ratio table; with
 // --benchmark_repetitions the median is used.

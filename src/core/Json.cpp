@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/core/Format.h"
@@ -26,6 +28,15 @@ struct PlainTable {
     }
 };
 constexpr PlainTable kPlain;
+
+// Bytes the reader stops at inside a string: the quote, escapes, controls, non-ASCII.
+struct ReadStopTable {
+    bool stop[256] = {};
+    constexpr ReadStopTable() {
+        for (int c = 0; c < 256; ++c) stop[c] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+    }
+};
+constexpr ReadStopTable kReadStop;
 
 inline void AppendUnit(uint32_t u, char* o) {
     o[0] = '\\';
@@ -389,28 +400,48 @@ public:
     }
 
 private:
-    // Open containers keep their pending items in shared per-thread stacks, so
-    // a parse allocates each container once, at its exact size, when it closes.
+    // The items of open containers wait on shared per-thread stacks as plain
+    // descriptions (strings as views of the text), and each is made once, in
+    // its place, when its container closes at its exact size.
+    enum class Kind : uint8_t { Null, False, True, Int, Double, String, Built };
+    struct Pending {
+        std::string_view key;  // in an object
+        std::string_view str;  // Kind::String: in the text or the stash
+        int64_t i = 0;
+        double d = 0;
+        size_t built = 0;  // Kind::Built: index in built
+        Kind kind = Kind::Null;
+    };
     struct Frame {
         bool isObject;
-        size_t start;  // first pending item in members or values
+        size_t start;          // first pending item
+        size_t builtStart;     // first closed child container in built
+        std::string_view key;  // the member being read
     };
     struct Scratch {
         std::vector<Frame> frames;
-        std::vector<JsonObject::Member> members;
-        std::vector<JsonValue> values;
-        std::vector<std::string> keys;  // the key being read, per open object
+        std::vector<Pending> pending;
+        std::vector<JsonValue> built;   // closed containers waiting for theirs to close
+        std::deque<std::string> stash;  // strings that had escapes; stay put
+        size_t stashUsed = 0;
         void Clear() {
             frames.clear();
-            members.clear();
-            values.clear();
-            keys.clear();
+            pending.clear();
+            built.clear();
+            stashUsed = 0;
         }
         void Trim() {
             Clear();
             // Don't keep a huge text's worth of slots around for good.
-            if (members.capacity() > 4096) std::vector<JsonObject::Member>().swap(members);
-            if (values.capacity() > 4096) std::vector<JsonValue>().swap(values);
+            if (pending.capacity() > 4096) std::vector<Pending>().swap(pending);
+            if (built.capacity() > 4096) std::vector<JsonValue>().swap(built);
+            if (stash.size() > 64) stash.resize(64);
+            for (auto& t : stash)
+                if (t.capacity() > 65536) std::string().swap(t);
+        }
+        std::string& NextStash() {
+            if (stashUsed == stash.size()) stash.emplace_back();
+            return stash[stashUsed++];
         }
     };
     static Scratch& TheScratch() {
@@ -418,14 +449,98 @@ private:
         return scratch;
     }
 
-    // Hands a finished value to the innermost open container (or the root).
-    static void Attach(Scratch& sc, JsonValue&& v, JsonValue& root) {
-        if (sc.frames.empty())
+    // A finished item: into the innermost open container, or made the root.
+    static void Emit(Scratch& sc, JsonValue& root, Pending&& item) {
+        if (sc.frames.empty()) {
+            root = Make(sc, item);
+            return;
+        }
+        item.key = sc.frames.back().key;
+        sc.pending.push_back(item);
+    }
+
+    static JsonValue Make(Scratch& sc, const Pending& p) {
+        switch (p.kind) {
+            case Kind::Null:
+                return JsonValue();
+            case Kind::False:
+                return JsonValue(false);
+            case Kind::True:
+                return JsonValue(true);
+            case Kind::Int:
+                return JsonValue(static_cast<long long>(p.i));
+            case Kind::Double:
+                return JsonValue(p.d);
+            case Kind::String:
+                return JsonValue(p.str);
+            case Kind::Built:
+                return std::move(sc.built[p.built]);
+        }
+        return JsonValue();
+    }
+
+    // Makes each pending item in place at the end of `out` (members or values).
+    template <class Out, class Put>
+    static void MakeAll(Scratch& sc, size_t from, Out& out, Put&& put) {
+        out.reserve(sc.pending.size() - from);
+        for (size_t k = from; k < sc.pending.size(); ++k) {
+            const Pending& p = sc.pending[k];
+            switch (p.kind) {
+                case Kind::Null:
+                    put(p);
+                    break;
+                case Kind::False:
+                    put(p, false);
+                    break;
+                case Kind::True:
+                    put(p, true);
+                    break;
+                case Kind::Int:
+                    put(p, static_cast<long long>(p.i));
+                    break;
+                case Kind::Double:
+                    put(p, p.d);
+                    break;
+                case Kind::String:
+                    put(p, p.str);
+                    break;
+                case Kind::Built:
+                    put(p, std::move(sc.built[p.built]));
+                    break;
+            }
+        }
+    }
+
+    void Close(Scratch& sc, JsonValue& root) {
+        const Frame f = sc.frames.back();
+        sc.frames.pop_back();
+        JsonValue v;
+        if (f.isObject) {
+            JsonObject o;
+            MakeAll(sc, f.start, o.members_, [&o](const Pending& p, auto&&... a) {
+                o.members_.emplace_back(std::piecewise_construct, std::forward_as_tuple(p.key),
+                                        std::forward_as_tuple(std::forward<decltype(a)>(a)...));
+            });
+            Dedupe(o.members_);
+            v = JsonValue(std::move(o));
+        } else {
+            JsonArray a;
+            MakeAll(sc, f.start, a, [&a](const Pending&, auto&&... x) {
+                a.emplace_back(std::forward<decltype(x)>(x)...);
+            });
+            v = JsonValue(std::move(a));
+        }
+        sc.pending.resize(f.start);
+        sc.built.resize(f.builtStart);
+        if (sc.frames.empty()) {
             root = std::move(v);
-        else if (sc.frames.back().isObject)
-            sc.members.emplace_back(std::move(sc.keys.back()), std::move(v));
-        else
-            sc.values.push_back(std::move(v));
+            return;
+        }
+        Pending item;
+        item.kind = Kind::Built;
+        item.built = sc.built.size();
+        sc.built.push_back(std::move(v));
+        Emit(sc, root, std::move(item));
     }
 
     bool Run(Scratch& sc, JsonValue& out) {
@@ -440,15 +555,12 @@ private:
                 ++p_;
                 SkipSpace();
                 const bool isObject = c == '{';
+                sc.frames.push_back({isObject, sc.pending.size(), sc.built.size(), {}});
                 if (p_ < end_ && *p_ == (isObject ? '}' : ']')) {
                     ++p_;
-                    Attach(sc, isObject ? JsonValue(JsonObject()) : JsonValue(JsonArray()), root);
+                    Close(sc, root);
                 } else {
-                    sc.frames.push_back({isObject, isObject ? sc.members.size() : sc.values.size()});
-                    if (isObject) {
-                        sc.keys.emplace_back();
-                        if (!ParseKey(sc.keys.back())) return false;
-                    }
+                    if (isObject && !ParseKey(sc)) return false;
                     continue;
                 }
             } else if (!ParseScalar(sc, root)) {
@@ -465,29 +577,14 @@ private:
                 SkipSpace();
                 if (p_ == end_) return false;
                 const char d = *p_++;
-                const Frame f = sc.frames.back();
+                const bool isObject = sc.frames.back().isObject;
                 if (d == ',') {
                     SkipSpace();
-                    if (f.isObject && !ParseKey(sc.keys.back())) return false;
+                    if (isObject && !ParseKey(sc)) return false;
                     break;
                 }
-                if (d != (f.isObject ? '}' : ']')) return false;
-                sc.frames.pop_back();
-                if (f.isObject) {
-                    JsonObject o;
-                    o.members_.reserve(sc.members.size() - f.start);
-                    o.members_.assign(std::make_move_iterator(sc.members.begin() + f.start),
-                                      std::make_move_iterator(sc.members.end()));
-                    sc.members.resize(f.start);
-                    sc.keys.pop_back();
-                    Dedupe(o.members_);
-                    Attach(sc, JsonValue(std::move(o)), root);
-                } else {
-                    JsonArray a(std::make_move_iterator(sc.values.begin() + f.start),
-                                std::make_move_iterator(sc.values.end()));
-                    sc.values.resize(f.start);
-                    Attach(sc, JsonValue(std::move(a)), root);
-                }
+                if (d != (isObject ? '}' : ']')) return false;
+                Close(sc, root);
             }
         }
     }
@@ -496,8 +593,9 @@ private:
         while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
     }
 
-    bool ParseKey(std::string& key) {
-        if (p_ == end_ || *p_ != '"' || !ParseString(key)) return false;
+    // The key of the innermost object, then its colon.
+    bool ParseKey(Scratch& sc) {
+        if (p_ == end_ || *p_ != '"' || !ParseString(sc, sc.frames.back().key)) return false;
         SkipSpace();
         if (p_ == end_ || *p_ != ':') return false;
         ++p_;
@@ -512,40 +610,43 @@ private:
     }
 
     bool ParseScalar(Scratch& sc, JsonValue& root) {
+        Pending item;
         switch (*p_) {
-            case '"': {
-                std::string str;
-                if (!ParseString(str)) return false;
-                Attach(sc, JsonValue(std::move(str)), root);
-                return true;
-            }
+            case '"':
+                if (!ParseString(sc, item.str)) return false;
+                item.kind = Kind::String;
+                break;
             case 't':
                 if (!Literal("true", 4)) return false;
-                Attach(sc, JsonValue(true), root);
-                return true;
+                item.kind = Kind::True;
+                break;
             case 'f':
                 if (!Literal("false", 5)) return false;
-                Attach(sc, JsonValue(false), root);
-                return true;
+                item.kind = Kind::False;
+                break;
             case 'n':
                 if (!Literal("null", 4)) return false;
-                Attach(sc, JsonValue(), root);
-                return true;
+                break;
             default:
-                return ParseNumber(sc, root);
+                if (!ParseNumber(item)) return false;
         }
+        Emit(sc, root, std::move(item));
+        return true;
     }
 
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-    bool ParseNumber(Scratch& sc, JsonValue& root) {
+    bool ParseNumber(Pending& item) {
         const char* start = p_;
-        if (*p_ == '-') ++p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
         if (p_ == end_) return false;
+        const char* digits = p_;
+        uint64_t value = 0;  // exact while there are at most 18 digits
         if (*p_ == '0') {
             ++p_;
         } else if (IsDigit(*p_)) {
-            while (p_ < end_ && IsDigit(*p_)) ++p_;
+            while (p_ < end_ && IsDigit(*p_)) value = value * 10 + static_cast<uint64_t>(*p_++ - '0');
         } else {
             return false;
         }
@@ -564,14 +665,17 @@ private:
             while (p_ < end_ && IsDigit(*p_)) ++p_;
         }
         if (integral) {
-            int64_t i = 0;
-            auto res = std::from_chars(start, p_, i);
-            if (res.ec == std::errc()) {
-                Attach(sc, JsonValue(static_cast<long long>(i)), root);
+            item.kind = Kind::Int;
+            if (p_ - digits <= 18) {
+                const auto v = static_cast<int64_t>(value);
+                item.i = negative ? -v : v;
                 return true;
             }
+            auto res = std::from_chars(start, p_, item.i);
+            if (res.ec == std::errc()) return true;
             // Too big for 64 bits: read it as a double below.
         }
+        item.kind = Kind::Double;
         double d = 0;
         auto res = std::from_chars(start, p_, d);
         if (res.ec == std::errc::result_out_of_range && Underflows(start, p_)) {
@@ -579,7 +683,42 @@ private:
         } else if (res.ec != std::errc() || res.ptr != p_) {
             return false;  // beyond the double range
         }
-        Attach(sc, JsonValue(d), root);
+        item.d = d;
+        return true;
+    }
+
+    // p_ at the opening quote. A string without escapes or bad UTF-8 (nearly
+    // all) is seen where it lies in the text; others are decoded into the stash.
+    bool ParseString(Scratch& sc, std::string_view& out) {
+        const char* const quote = p_;
+        const char* p = p_ + 1;
+        for (;;) {
+            // Most strings are short: a table beats wider tricks here.
+            while (end_ - p >= 4 && !kReadStop.stop[static_cast<unsigned char>(p[0])] &&
+                   !kReadStop.stop[static_cast<unsigned char>(p[1])] &&
+                   !kReadStop.stop[static_cast<unsigned char>(p[2])] &&
+                   !kReadStop.stop[static_cast<unsigned char>(p[3])])
+                p += 4;
+            while (p < end_ && !kReadStop.stop[static_cast<unsigned char>(*p)]) ++p;
+            if (p == end_) return false;  // cut off inside the string
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                out = std::string_view(quote + 1, static_cast<size_t>(p - quote - 1));
+                p_ = p + 1;
+                return true;
+            }
+            if (c == '\\' || c < 0x20) break;
+            uint32_t cp;
+            const auto* u = reinterpret_cast<const unsigned char*>(p);
+            const size_t n = DecodeUtf8(u, reinterpret_cast<const unsigned char*>(end_), cp);
+            // A replacement character written as such passes; a bad sequence is replaced.
+            if (cp == 0xFFFD && !(n == 3 && u[0] == 0xEF && u[1] == 0xBF && u[2] == 0xBD)) break;
+            p += n;
+        }
+        p_ = quote;
+        std::string& buf = sc.NextStash();
+        if (!ParseString(buf)) return false;
+        out = buf;
         return true;
     }
 
@@ -747,15 +886,27 @@ private:
         return false;  // cut off inside the string
     }
 
-    // A repeated key: the last value wins, in the place of the first.
+    // A repeated key: the last value wins, in the place of the first. A
+    // 64-bit filter on length and end bytes skips the search for most keys.
     static void Dedupe(std::vector<JsonObject::Member>& m) {
         const size_t n = m.size();
         if (n < 2) return;
         size_t w = 0;
-        if (n <= 16) {
+        if (n <= 32) {
+            uint64_t seen = 0;
             for (size_t i = 0; i < n; ++i) {
-                size_t j = 0;
-                while (j < w && m[j].first != m[i].first) ++j;
+                const std::string& k = m[i].first;
+                const unsigned h = k.empty() ? 0
+                                             : (static_cast<unsigned>(k.size()) * 7u +
+                                                static_cast<unsigned char>(k.front()) * 3u +
+                                                static_cast<unsigned char>(k.back())) & 63u;
+                const uint64_t bit = uint64_t{1} << h;
+                size_t j = w;
+                if (seen & bit) {
+                    j = 0;
+                    while (j < w && m[j].first != k) ++j;
+                }
+                seen |= bit;
                 if (j < w)
                     m[j].second = std::move(m[i].second);
                 else if (w++ != i)
