@@ -100,7 +100,9 @@ public:
     // Follow rate of the shared rules of modes 1 to 4, 6 and 7.
     static float FollowRate(const RunView& view);
 
-    static constexpr engine::Vector3 kMenuOffset{0.2f, 1.4f, -3.2f};
+    // Far enough back that the whole skater, board to head, stands clear of
+    // the menu's title above and its deck of buttons below.
+    static constexpr engine::Vector3 kMenuOffset{0.2f, 1.45f, -4.2f};
     static constexpr float kMenuYaw = -8;
     static constexpr float kMinDistance = 12.2f;
     static constexpr float kMaxDistance = 20;

@@ -282,7 +282,8 @@ TEST_F(CameraTest, ZoomAndHandPlantRulesOfTheFollowModes) {
 TEST_F(CameraTest, MenuFramesTheSkaterFromTheFrontAndOtherStatesLeaveTheCamera) {
     skater->transform().setPosition({2, 1, -4});
     rig->InitMenu();
-    ExpectNear(T().position(), {2.2f, 2.4f, -7.2f});
+    const Vector3 framed = Vector3(2, 1, -4) + MainCamera::kMenuOffset;
+    ExpectNear(T().position(), framed);
     EXPECT_LT(Quaternion::Angle(T().rotation(), Quaternion::Euler(0, -8, 0)), 0.01f);
 
     state = MainCamera::kStateMainMenu;
@@ -290,9 +291,9 @@ TEST_F(CameraTest, MenuFramesTheSkaterFromTheFrontAndOtherStatesLeaveTheCamera) 
     T().setRotation(Quaternion::identity());
     cam->fieldOfView = 70;
     rig->Step(kSdt);
-    ExpectNear(T().position(), {2.2f + 2 * 0.15f, 2.4f, -7.2f});
+    ExpectNear(T().position(), framed + Vector3(2 * 0.15f, 0, 0));
     EXPECT_NEAR(cam->fieldOfView, 70 - 10 * 0.15f, 1e-4f);
-    EXPECT_NEAR(rig->laneZPos, -7.2f, 1e-5f);
+    EXPECT_NEAR(rig->laneZPos, framed.z, 1e-5f);
     EXPECT_NEAR(Quaternion::Angle(T().rotation(), Quaternion::Euler(0, -8, 0)), 8 * 0.85f, 0.05f);
 
     for (int other : {0, 5, 8, 13, 14}) {

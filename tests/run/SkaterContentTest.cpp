@@ -2,7 +2,9 @@
 // the states the board controller drives, stretched tricks through their phases.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/anim/AnimAssets.h"
@@ -182,6 +184,87 @@ TEST_F(SkaterTest, SimpleTricksHandPlantAndGrindMoveTheBones) {
     EXPECT_EQ(State(), "GrindEnd");
     Run(0.6f);
     EXPECT_EQ(State(), "Ride");
+}
+
+namespace {
+// The figure as the run's camera sees it: the skater rides sideways, chest to
+// the camera, so only what shows in the x-y plane reads.
+struct Figure {
+    float leftKnee = 0, rightKnee = 0;    // bend at the knee in the view, degrees
+    float stance = 0;                     // feet apart along the board
+    float leftAnkle = 0, rightAnkle = 0;  // above the deck's middle
+    float deck = 0;                       // the carried board's middle above the origin
+    float hips = 0;
+    float leftHandOut = 0, rightHandOut = 0;  // hands out from the hips
+};
+
+float BendInView(engine::Vector3 hip, engine::Vector3 knee, engine::Vector3 ankle) {
+    engine::Vector2 a(knee - hip), b(ankle - knee);
+    return engine::Vector2::Angle(a, b);
+}
+
+Figure Measure(GameObject* skater) {
+    auto at = [&](const char* path) { return skater->transform().Find(path)->position(); };
+    Figure f;
+    engine::Vector3 lh = at("Hips/LeftThigh"), lk = at("Hips/LeftThigh/LeftShin"),
+                    la = at("Hips/LeftThigh/LeftShin/LeftFoot");
+    engine::Vector3 rh = at("Hips/RightThigh"), rk = at("Hips/RightThigh/RightShin"),
+                    ra = at("Hips/RightThigh/RightShin/RightFoot");
+    f.leftKnee = BendInView(lh, lk, la);
+    f.rightKnee = BendInView(rh, rk, ra);
+    f.stance = std::fabs(la.x - ra.x);
+    f.deck = at("Board").y;
+    f.leftAnkle = la.y - f.deck;
+    f.rightAnkle = ra.y - f.deck;
+    f.hips = at("Hips").y;
+    engine::Vector3 hips = at("Hips");
+    f.leftHandOut =
+        std::fabs(at("Hips/Spine/Spine1/Spine2/LeftShoulder/LeftArm/LeftForeArm/LeftHand").x - hips.x);
+    f.rightHandOut =
+        std::fabs(at("Hips/Spine/Spine1/Spine2/RightShoulder/RightArm/RightForeArm/RightHand").x - hips.x);
+    return f;
+}
+}  // namespace
+
+// Riding reads as skating from the run's camera: a stance along the board,
+// knees bent (deeper in the transition's crouch), feet on the board, arms out
+// for balance, and a landing that compresses before it rides on.
+TEST_F(SkaterTest, RidingPosesReadAsSkatingFromTheSide) {
+    auto pose = [&](const char* state, bool crouching) {
+        anim->SetBool("crouch", crouching);  // what the board sets on the transition
+        anim->Play(state);
+        Run(0.3f);
+        EXPECT_EQ(State(), state);
+        return Measure(skater);
+    };
+    Figure ride = pose("Ride", false), crouch = pose("Crouch", true);
+    for (auto [name, f, bend] : {std::tuple{"Ride", ride, 25.0f}, std::tuple{"Crouch", crouch, 50.0f}}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(f.leftKnee, bend);
+        EXPECT_GE(f.rightKnee, bend);
+        EXPECT_GE(f.stance, 0.35f);
+        for (float ankle : {f.leftAnkle, f.rightAnkle}) {
+            EXPECT_GT(ankle, 0.04f);  // on the deck, not through it
+            EXPECT_LT(ankle, 0.15f);
+        }
+        // The run puts the origin on the ramp: the wheels, 0.08 under the
+        // deck's middle, stand there rather than under the surface.
+        EXPECT_NEAR(f.deck, 0.08f, 0.01f);
+        EXPECT_GE(f.leftHandOut, 0.3f);
+        EXPECT_GE(f.rightHandOut, 0.3f);
+    }
+    EXPECT_LT(crouch.hips, ride.hips - 0.1f);
+
+    anim->SetBool("crouch", false);
+    anim->Play("Ride");
+    Run(0.3f);
+    anim->SetTrigger("landed");
+    Run(0.06f);
+    Figure landing = Measure(skater);
+    EXPECT_LT(landing.hips, ride.hips - 0.08f);
+    Run(0.6f);
+    EXPECT_EQ(State(), "Ride");
+    EXPECT_NEAR(Measure(skater).hips, ride.hips, 0.03f);
 }
 
 TEST(SpeedTrails, FiveLevelsWithTheirOwnColours) {

@@ -8,14 +8,37 @@ TRICK_STATES = {  # trick id -> (state, pose)
 STRETCHED = {7: ("ChristAir", "triggerChristAir"), 9: ("Superman", "triggerSuperman"),
              10: ("TuckKnee", "triggerTuckKnee")}
 
-# Poses: bone -> euler degrees (local); "HipsY" lowers the hips.
-STAND = {"LeftArm": [0, 0, 70], "RightArm": [0, 0, -70], "LeftForeArm": [0, 0, 10], "RightForeArm": [0, 0, -10]}
-RIDE = {"LeftArm": [0, 0, 40], "RightArm": [0, 0, -40], "LeftForeArm": [0, 10, 15],
-        "RightForeArm": [0, -10, -15], "LeftThigh": [-20, 0, 0], "RightThigh": [-20, 0, 0],
-        "LeftShin": [35, 0, 0], "RightShin": [35, 0, 0], "Spine1": [10, 0, 0], "HipsY": 0.88}
-CROUCH = {"LeftArm": [0, 0, 30], "RightArm": [0, 0, -30], "LeftThigh": [-55, 0, 0], "RightThigh": [-55, 0, 0],
-          "LeftShin": [95, 0, 0], "RightShin": [95, 0, 0], "LeftFoot": [-40, 0, 0], "RightFoot": [-40, 0, 0],
-          "Spine1": [25, 0, 0], "Spine2": [10, 0, 0], "HipsY": 0.7}
+# The carried board's middle above the figure's origin (its wheels' bottom);
+# the poses' heights are measured from the deck, FEET_Y above the origin.
+DECK_Y = 0.08
+FEET_Y = 0.1
+
+# Poses: bone -> euler degrees (local); "HipsY" lowers the hips, "HipsZ" moves
+# them back (-) or forward. The run's camera sees the skater from the front
+# (chest to the camera, the board along x), so a crouch has to read in the x-y
+# plane: feet apart along the board, knees turned out as they bend, the hips
+# sinking and going back so the feet stay on the deck, arms out for balance.
+
+
+def legs(out, back, flex, knee, hips_y, hips_z=0.0):
+    """Thighs turned out by `out` degrees in the view and forward by `flex`;
+    shins turned back in by `back` and bent back by `knee`; feet kept flat."""
+    return {"LeftThigh": [-flex, 0, -out], "RightThigh": [-flex, 0, out],
+            "LeftShin": [knee, 0, back], "RightShin": [knee, 0, -back],
+            "LeftFoot": [flex - knee, 0, out - back], "RightFoot": [flex - knee, 0, back - out],
+            "HipsY": hips_y, "HipsZ": hips_z}
+
+
+STAND = {**legs(10, 10, 0, 0, 0.944),
+         "LeftArm": [0, 0, 70], "RightArm": [0, 0, -70], "LeftForeArm": [0, 0, 10], "RightForeArm": [0, 0, -10]}
+# Riding: knees bent about 40 degrees, the leading arm up and out.
+RIDE = {**legs(28, 34, 18, 36, 0.87),
+        "LeftArm": [10, 0, 22], "RightArm": [10, 0, -38], "LeftForeArm": [0, 15, 30],
+        "RightForeArm": [0, -15, -25], "Spine1": [10, 0, 0]}
+# The transition's crouch: deep knees, hips down and back, arms wide.
+CROUCH = {**legs(42, 54, 32, 64, 0.75, -0.12),
+          "LeftArm": [20, 0, 20], "RightArm": [20, 0, -30], "LeftForeArm": [0, 20, 35],
+          "RightForeArm": [0, -20, -35], "Spine1": [25, 0, 0], "Spine2": [10, 0, 0]}
 POSES = {
     "FrontsideAir": {**CROUCH, "RightArm": [0, 0, -100], "RightForeArm": [0, 0, -30]},
     "MethodAir": {**CROUCH, "Spine1": [-20, 0, 0], "LeftThigh": [10, 0, 0], "RightThigh": [10, 0, 0],
@@ -49,19 +72,23 @@ def clip(name, keys, length, loop=False, events=None):
     bones = {}
     for b in BONES:
         bones[b] = {"euler": [[t] + list(p.get(b, [0, 0, 0])) for t, p in keys]}
-    bones["Hips"]["position"] = [[t, 0, p.get("HipsY", 0.95), 0] for t, p in keys]
+    bones["Hips"]["position"] = [[t, 0, round(p.get("HipsY", 0.95) + FEET_Y, 3), p.get("HipsZ", 0)]
+                                 for t, p in keys]
     c = {"name": name, "length": length, "loop": loop, "bones": bones}
     if events:
         c["events"] = events
     return c
 
 
+SCALARS = {"HipsY": 0.95, "HipsZ": 0}
+
+
 def mix(a, b, k):
     out = {}
     for key in set(a) | set(b):
-        va = a.get(key, 0.95 if key == "HipsY" else [0, 0, 0])
-        vb = b.get(key, 0.95 if key == "HipsY" else [0, 0, 0])
-        if key == "HipsY":
+        va = a.get(key, SCALARS.get(key, [0, 0, 0]))
+        vb = b.get(key, SCALARS.get(key, [0, 0, 0]))
+        if key in SCALARS:
             out[key] = round(va + (vb - va) * k, 3)
         else:
             out[key] = [round(x + (y - x) * k, 2) for x, y in zip(va, vb)]
@@ -119,7 +146,8 @@ def skater_controller():
                               (1.2, RIDE | {"Head": [0, 35, 0]})], 1.2, loop=True),
         clip("RideLookFront", [(0, RIDE | {"Head": [0, -35, 0]}), (1.2, RIDE | {"Head": [0, -35, 0]})], 1.2,
              loop=True),
-        clip("Land", [(0, CROUCH), (0.3, RIDE)], 0.3),
+        # Touch-down: sink into the crouch, then rise back to riding.
+        clip("Land", [(0, mix(RIDE, CROUCH, 0.6)), (0.08, CROUCH), (0.35, RIDE)], 0.35),
         clip("HandPlant", [(0, CROUCH), (0.3, mix(CROUCH, POSES["HandPlantUp"], 0.6)),
                            (0.65, POSES["HandPlantUp"]), (0.95, CROUCH)], 0.95,
              events=[{"time": 0.95, "function": "HandPlantFinished"}]),

@@ -4,6 +4,7 @@ animator controller. Run from the repository root; the output is committed."""
 import json
 import os
 
+import anim
 from scenery import box, mesh
 
 SKIN = {"light": "#f1c27d", "tan": "#c68642", "dark": "#8d5524", "pale": "#ffdbac"}
@@ -58,7 +59,7 @@ def with_joint(o, connected):
 
 def skater(prefab, look):
     """A jointed figure facing +z (towards the camera once the run turns it to
-    its riding stance), feet on the board at y = 0."""
+    its riding stance), feet on the board, wheels at y = 0."""
     shirt, trousers, shoes, skin, hair, extra = look
     skin = SKIN[skin]
 
@@ -118,12 +119,14 @@ def skater(prefab, look):
     with_joint(spine2, "Hips")
     spine1 = bone("Spine1", (0, 0.12, 0), [spine2], [box("BellyMesh", (0, 0.05, 0), [0.3, 0.14, 0.16], shirt)])
     spine = bone("Spine", (0, 0.08, 0), [spine1])
-    hips = bone("Hips", (0, 0.95, 0), [spine, leg("Left"), leg("Right")],
+    hips = bone("Hips", (0, round(0.95 + anim.FEET_Y, 3), 0), [spine, leg("Left"), leg("Right")],
                 [box("PelvisMesh", (0, 0, 0), [0.3, 0.14, 0.17], trousers)],
                 {"type": "Rigidbody3D", "shape": "box", "size": [0.3, 0.16, 0.18], "mass": 10.0,
                  "kinematic": True})
-    # The board under the feet; the run dresses it as the selected board.
-    carried = box("Board", (0, -0.05, 0), [0.82, 0.03, 0.22], "#d4a373")
+    # The board under the feet; the run dresses it as the selected board. The
+    # run puts the figure's origin on the ramp, so that is where the wheels
+    # (0.08 under the deck's middle) touch.
+    carried = box("Board", (0, anim.DECK_Y, 0), [0.82, 0.03, 0.22], "#d4a373")
     return {
         "name": prefab, "layer": "Player",
         "components": [{"type": "Animator", "controller": "Skater"}, {"type": "Ragdoll"},
@@ -175,7 +178,6 @@ def write(path, data):
 
 
 if __name__ == "__main__":
-    import anim
     for prefab, look in SKATERS.items():
         write("assets/Prefabs/%s.json" % prefab, skater(prefab, look))
     for i, (deck, stripe) in enumerate(BOARD_COLOURS):

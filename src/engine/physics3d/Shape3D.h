@@ -2,7 +2,6 @@
 // Collision shapes of 3D colliders as plain data, so object templates can carry
 // them. Sizes are in the object's local units; the object's scale is applied
 // when the collider is built.
-#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -51,28 +50,13 @@ struct Shape3D {
         s.hulls = std::move(pieces);
         return s;
     }
-    // The solid under a polyline of the xy plane, down to baseY, swept along z
-    // over width (centred on z = 0): one convex piece per segment, so a curved
-    // profile such as a half-pipe stays solid where a surface alone would let
-    // a fast body through. Upright segments add nothing (their neighbours'
-    // sides are the wall); points below baseY reach a little under themselves.
-    static Shape3D ExtrudedProfile(const std::vector<Vector2>& profile, float width, float baseY) {
-        std::vector<std::vector<Vector3>> pieces;
-        const float z = width * 0.5f;
-        for (size_t i = 0; i + 1 < profile.size(); ++i) {
-            Vector2 a = profile[i], b = profile[i + 1];
-            if (std::fabs(b.x - a.x) < 1e-4f) continue;
-            float bottom = std::fmin(baseY, std::fmin(a.y, b.y) - 0.1f);
-            std::vector<Vector3> piece;
-            for (float d : {-z, z})
-                for (Vector2 p : {a, b}) {
-                    piece.push_back({p.x, p.y, d});
-                    piece.push_back({p.x, bottom, d});
-                }
-            pieces.push_back(std::move(piece));
-        }
-        return Hulls(std::move(pieces));
-    }
+    // The solid under a polyline of the xy plane (running with increasing
+    // x), down to baseY, swept along z over width (centred on z = 0), as
+    // convex pieces. Each segment's piece reaches sideways under the profile
+    // toward the side it climbs to, as far as the profile stays above it, so
+    // a curved profile such as a half-pipe is thick everywhere and a body
+    // pushed into it comes back out on top. Upright segments add nothing.
+    static Shape3D ExtrudedProfile(const std::vector<Vector2>& profile, float width, float baseY);
 };
 
 }  // namespace engine
