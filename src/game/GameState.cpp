@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/gfx/Screen.h"
 #include "engine/ui/Label.h"
+#include "game/ChallengeNotices.h"
 #include "game/GameUI.h"
 #include "run/UIDebug.h"
 
@@ -46,6 +47,7 @@ void GameState::Awake() {
         orrinDebugText = gameUI->orrinDebugText();
     }
     LoadBase();
+    game::WatchChallengeCompletions(*this);
     data->LoadData(gamesPlayed);
     data->LoadCloudData();
     if (auto* panel = scene().FindObjectOfType<UIDebug>(true)) {

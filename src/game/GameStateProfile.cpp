@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/locale/Localization.h"
 #include "engine/prefs/Prefs.h"
+#include "game/ChallengeNotices.h"
 #include "game/DeviceMemory.h"
 #include "game/GameState.h"
 
@@ -181,6 +182,7 @@ void GameState::LockAll() {
     Prefs::Save();
     data = std::make_unique<content::Data>();
     LoadBase();
+    game::WatchChallengeCompletions(*this);
     data->LoadData(gamesPlayed);
     data->LoadCloudData();
 }
