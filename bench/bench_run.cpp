@@ -63,6 +63,7 @@ struct World {
         RampBuildOptions options;
         options.meshes = false;
         Ramp* ramp = RampBuilder::Build(*scene, d, nullptr, options);
+        GameStates::current = gameState::Game;  // a run is up
         board = Board::CreateRig(*scene);
         board->hooks.tuning = &tuning;
         board->ramp = ramp;

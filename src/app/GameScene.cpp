@@ -90,14 +90,6 @@ GameState* AddGameController(engine::Scene& scene) {
     object->SetActive(false);
     auto* game = object->AddComponent<GameState>(ReadGameSettings());
     game->bgMusic = music;
-    game->hooks.buildRamps = [&scene](const std::vector<content::Location>& locations) {
-        RampBuildOptions options;
-        options.meshes = !engine::Application::isHeadless();
-        return RampBuilder::BuildLocationRamps(scene, locations, nullptr, options);
-    };
-    game->hooks.initMenuCamera = [&scene] {
-        if (auto* camera = scene.FindObjectOfType<MainCamera>()) camera->InitMenu();
-    };
     object->SetActive(true);
 
     engine::Ref<GameState> ref(game);
@@ -129,7 +121,6 @@ void AddCameraRig(engine::Scene& scene, GameState* game) {
     camera->fieldOfView = 60;
     auto* rig = object->AddComponent<MainCamera>();
     rig->tuning = game;
-    rig->readGameState = [] { return static_cast<int>(GameState::currentGameState); };
     object->SetActive(true);
 
     engine::GameObject* sun = scene.CreateObject("Sun");

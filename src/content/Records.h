@@ -28,6 +28,13 @@ struct Character {
     int upgrades = 0;
     bool female = false;
     float menuOffset = 0.0f;
+
+    // The run's stats from the skills; the performance boost counts one level
+    // higher. Indices out of a table (a hand-edited level) take its nearest end.
+    // Seconds between two coin spawns: 3.0 - 0.2 per level.
+    float GetPickupDelay(bool boosted) const;
+    // Multiplies the rotation points of tricks: 1.0 .. 3.2.
+    float GetScoreMultiplier(bool boosted) const;
 };
 
 struct Board {
@@ -54,6 +61,14 @@ struct Board {
     int duplicates = 0;
     int upgrades = 0;
     float basePitch = 1.0f;  // rolling sound
+
+    // The run's stats from the skills, with the board's bonus on its own
+    // location and one level more while the performance boost runs; indices
+    // out of a table take its nearest end.
+    // Top board speed: 15 + 0.5 per level.
+    float GetMaxSpeed(int locationId, bool boosted) const;
+    // Speed change of a good or bad landing: 0.5 + 0.1 per level.
+    float GetAcceleration(int locationId, bool boosted) const;
 
     // "Very Low" .. "Very High"; empty for a value outside the enum.
     std::string GetSpinString() const;

@@ -5,7 +5,7 @@
 // member; the scene assembly wires it exactly once.
 //
 //   Seam<RunEndHost> runEnd{"Board.runEnd"};      an interface, set once
-//   Hook<void(int)> addCoins{"PickupHost.addCoins"}; one function, set once
+//   Hook<void(int)> addCoins{"PickupHooks.addCoins"}; one function, set once
 //
 // An unwired seam answers with its do-nothing default (the interface's own
 // default methods, or the hook's fallback value), so call sites never test
@@ -94,6 +94,13 @@ public:
     void Wire(F&& f) {
         MarkWired();
         fn_ = std::forward<F>(f);
+    }
+    // hook = f is Wire(f): once only.
+    template <class F>
+        requires std::is_invocable_r_v<R, F&, A...>
+    Hook& operator=(F&& f) {
+        Wire(std::forward<F>(f));
+        return *this;
     }
     // Tests that stand in for the real part.
     template <class F>

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Templates.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -13,6 +14,8 @@
 #include "engine/ui/Label.h"
 #include "game/ChallengeNotices.h"
 #include "game/GameUI.h"
+#include "run/Pickup.h"
+#include "run/RampBuilder.h"
 #include "run/UIDebug.h"
 
 using engine::Log;
@@ -55,7 +58,11 @@ void GameState::Awake() {
         panel->Init();
         panel->TrickButtonPos(trickButtonPos);
     }
-    if (ramps.empty() && hooks.buildRamps) ramps = hooks.buildRamps(data->locations);
+    if (ramps.empty()) {
+        RampBuildOptions options;
+        options.meshes = !engine::Application::isHeadless();
+        ramps = RampBuilder::BuildLocationRamps(scene(), data->locations, nullptr, options);
+    }
     LoadEnvironment();
     if (auto* env = environment.get()) env->SetActive(environmentOn);
 }
@@ -74,6 +81,7 @@ void GameState::Start() {
 
 void GameState::OnDestroy() {
     lookup_.reset();  // aborts a lookup in flight and joins its thread
+    if (board) PickupHooks::Instance() = PickupHooks{};  // the pickups' bookings went to this scene
     if (instance == this) instance = nullptr;
 }
 
@@ -144,7 +152,7 @@ void GameState::LoadEnvironment() {
             r->SetActive(selected);
             if (selected) ramp = r;
         }
-    if (ramp && hooks.placeRamp) hooks.placeRamp(ramp);
+    if (ramp) PlaceOnRamp(ramp);
 }
 
 void GameState::OnApplicationPause(bool paused) {

@@ -16,6 +16,7 @@
 #include "consent/UIGDPR.h"
 #include "content/Data.h"
 #include "content/Training.h"
+#include "core/GameStateEnum.h"
 #include "core/Seam.h"
 #include "engine/core/AdvertPresenter.h"
 #include "engine/core/Component.h"
@@ -23,9 +24,9 @@
 #include "engine/core/Ref.h"
 #include "engine/core/WallClock.h"
 #include "engine/net/HttpClient.h"
-#include "game/GameStateEnum.h"
 #include "game/RunEnd.h"
 #include "game/Wallet.h"
+#include "run/Board.h"
 #include "run/PickupSpawner.h"
 #include "run/Tuning.h"
 
@@ -54,11 +55,6 @@ public:
     // Steps of the controller that belong to parts of the game not in the
     // scene yet; each is skipped while empty.
     struct Hooks {
-        // The ramp object of every location, indexed by location id (made once).
-        std::function<std::vector<engine::Ref<engine::GameObject>>(const std::vector<content::Location>&)>
-            buildRamps;
-        std::function<void()> initMenuCamera;                     // the camera's menu framing
-        std::function<void(engine::GameObject* ramp)> placeRamp;  // board, lane and camera on the ramp
         std::function<void()> pauseRun;                           // the run's pause dialog
         std::function<bool()> runPauseOpen;
         std::function<void(const GameSettings&)> startAttribution;
@@ -86,8 +82,8 @@ public:
     static constexpr int pickupCount = 10;
     static inline float minScreenLength = 0;
     static inline float screenScale = 1;
-    static inline gameState previousGameState = gameState::None;
-    static inline gameState currentGameState = gameState::None;
+    static inline gameState& previousGameState = GameStates::previous;
+    static inline gameState& currentGameState = GameStates::current;
 
     GameSettings settings;
     Hooks hooks;
@@ -96,6 +92,7 @@ public:
 
     // Scene references.
     GameUI* gameUI = nullptr;
+    engine::Ref<Board> board;  // set by AttachBoard
     engine::AudioSource* bgMusic = nullptr;
     engine::Label* debugText = nullptr;
     engine::Label* orrinDebugText = nullptr;
@@ -234,6 +231,15 @@ public:
     void WriteTimestamp(std::string_view key, engine::DateTime time) const;
     void UnlockAll();
     void LockAll();
+
+    // The run's board: wires what it asks of the controller and places it on
+    // the selected ramp. Once, by the scene assembly.
+    void AttachBoard(Board& board);
+    BoardSelection Selection() const;
+    // Board, lane and camera on a location's ramp object.
+    void PlaceOnRamp(engine::GameObject* rampObject);
+    // Run set-up: the coins cleared, a pinata hung when one is due.
+    void PrepareRunPickups(Board& board);
 
     // The coin pool.
     Pickup* AddPickup(engine::Vector3 position, int lane) { return pickups.AddPickup(position, lane); }

@@ -13,6 +13,7 @@
 #include "game/CountryLookup.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
+#include "run/MainCamera.h"
 
 using engine::Log;
 
@@ -88,7 +89,7 @@ engine::Routine GameState::StartGame() {
 
     co_await engine::WaitForSeconds(0.1f);
 
-    if (hooks.initMenuCamera) hooks.initMenuCamera();
+    if (auto* camera = MainCamera::Instance()) camera->InitMenu();
     if (gameUI) {
         gameUI->ShowLoadingScreen(false);
         gameUI->MainMenu(true);

@@ -534,7 +534,8 @@ void GameUI::Switch(S state, bool enabled) {
                 d->ShowDialogue();
             else
                 p->SetActive(true);
-            if (state == S::MainMenu && hooks.resetBoard) hooks.resetBoard();
+            if (state == S::MainMenu && gs)
+                if (Board* b = gs->board.get()) b->Reset();
             // Last: the result screen may pass straight on to the pinata.
             if (screen) screen->Show();
         }

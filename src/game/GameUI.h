@@ -26,7 +26,7 @@
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
-#include "game/GameStateEnum.h"
+#include "core/GameStateEnum.h"
 
 // A panel the manager switches. Its widgets come from its layout file
 // (assets/UI/<layout>.json); its code binds the ones it drives once, in Bind,
@@ -108,7 +108,6 @@ public:
 
     // Steps that belong to parts not in this module; each is skipped while empty.
     struct Hooks {
-        std::function<void()> resetBoard;                    // the main menu resets the board controller
         std::function<void(bool on)> ambience;               // play / pause the location's loop
         std::function<void(bool up)> playButtonSfx;          // tap sound; defaults to the sound manager
         std::function<void()> playButtonBack;                // back-tap sound

@@ -40,7 +40,7 @@ void RunEnd::Crashed(Board& b) {
         if (b.score > loc->highscore) {
             loc->highscore = b.score;
             b.newBestScore = true;
-            submitScore(b.score);
+            game_.SubmitLeaderboardScore();
         }
         game_.RecordLocalScore(loc->id, b.score);
         loc->flips = std::max(loc->flips, b.flipCount);
@@ -84,7 +84,7 @@ void RunEnd::CrashSettled(Board& b) {
     } else if (game_.pickedUpPinata) {
         ChangeState(static_cast<int>(gameState::Pinata));
     } else {
-        checkAchievements();
+        game_.CheckAchievements();
         ChangeState(static_cast<int>(gameState::GameOver));
     }
 }

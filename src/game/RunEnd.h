@@ -51,11 +51,9 @@ public:
     void SendMatch();
     bool matchSent() const { return matchSent_; }
 
-    // Seams to parts above the game module or not built yet.
+    // Seams to parts above the game module.
     seams::Hook<void()> restartTutorial{"RunEnd.restartTutorial"};  // the run screen's page 0
     seams::Hook<void(const Board&)> reportMatch{"RunEnd.reportMatch"};
-    seams::Hook<void(int score)> submitScore{"RunEnd.submitScore"};  // leaderboard
-    seams::Hook<void()> checkAchievements{"RunEnd.checkAchievements"};
 
 private:
     void ChangeState(int state);

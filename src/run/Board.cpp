@@ -545,7 +545,7 @@ void Board::Update() {
 
 void Board::RunFrame(float dt, float sdt) {
     UpdateUI();
-    if (GameStateNow() != kStateGame) return;
+    if (GameStateNow() != gameState::Game) return;
     if (!crashed && !waiting && hooks.spawnCoins) hooks.spawnCoins(*this);
     TouchInput();
 

@@ -5,9 +5,9 @@
 // ground, places the model and runs the lane logic.
 //
 // What the controller asks of the rest of the game (tuning, the selected
-// skater, board and location, the game state, the pointer-over-UI test, the
-// run screen) comes through BoardHooks, which the game controller wires.
-// Unset hooks fall back to defaults so tests and tools can ride a bare scene.
+// skater, board and location, the pointer-over-UI test, the run screen) comes
+// through BoardHooks, each wired once; the end of a run goes to the game's
+// run-end owner (runEnd). The game state is the shared GameStates::current.
 //
 // The air tricks and the landing judgement live in BoardTricks.cpp, the hand
 // plant and grind in BoardEdgeTricks.cpp, the crash and the end of the run in
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GameStateEnum.h"
 #include "core/Seam.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -55,45 +56,46 @@ struct BoardSelection {
     float maxSpeed = 20;  // the board's top-speed stat
 };
 
+// What the board asks of the parts above it. Each hook is wired once by the
+// scene assembly (the game controller's AttachBoard, the screens' Connect,
+// the sound manager); an unwired one answers its fallback, so a bare board
+// rides with defaults in tests and tools.
 struct BoardHooks {
     const TuningParameters* tuning = nullptr;  // defaults when unset
-    std::function<int()> gameState;            // the shared gameState value; Game when unset
-    std::function<BoardSelection()> selection;
-    std::function<bool(engine::Vector2)> pointerOverUI;  // none when unset
-    std::function<bool()> soundOn;                       // on when unset
-    // Run screen: speed text parameter, score text, coin text, landing text,
-    // debug text. Unset: nothing is shown.
-    std::function<void(const std::string&)> setSpeedText;
-    std::function<void(const std::string&)> setScoreText;
-    std::function<void(const std::string&)> setCoinText;
-    std::function<void(const std::string&)> setLandingText;
-    std::function<void(const std::string&)> setDebugText;
-    // Called at run set-up (camera rig, run screen, coins and pinata).
-    std::function<void(Board&)> onInit;
+    seams::Hook<BoardSelection()> selection{"BoardHooks.selection"};
+    seams::Hook<bool(engine::Vector2)> pointerOverUI{"BoardHooks.pointerOverUI", false};
+    seams::Hook<bool()> soundOn{"BoardHooks.soundOn", true};
+    // Run screen: speed text parameter, score text, coin text, landing text, debug text.
+    seams::Hook<void(const std::string&)> setSpeedText{"BoardHooks.setSpeedText"};
+    seams::Hook<void(const std::string&)> setScoreText{"BoardHooks.setScoreText"};
+    seams::Hook<void(const std::string&)> setCoinText{"BoardHooks.setCoinText"};
+    seams::Hook<void(const std::string&)> setLandingText{"BoardHooks.setLandingText"};
+    seams::Hook<void(const std::string&)> setDebugText{"BoardHooks.setDebugText"};
+    // Run set-up's coins and pinata (the game controller's pool and rules).
+    seams::Hook<void(Board&)> onInit{"BoardHooks.onInit"};
     // Per-frame coin spawning while riding.
-    std::function<void(Board&)> spawnCoins;
-    // One-shot sounds at the body; unset: silent.
-    std::function<void(Board&, float pitch)> playDropIn;
-    std::function<void(Board&, float pitch)> playRampUp;
-    // The experiment group ("C" when unset) and the build kind.
-    std::function<std::string()> group;
+    seams::Hook<void(Board&)> spawnCoins{"BoardHooks.spawnCoins"};
+    // One-shot sounds at the body.
+    seams::Hook<void(Board&, float pitch)> playDropIn{"BoardHooks.playDropIn"};
+    seams::Hook<void(Board&, float pitch)> playRampUp{"BoardHooks.playRampUp"};
+    // The experiment group and the build kind.
+    seams::Hook<std::string()> group{"BoardHooks.group", "C"};
     bool developmentBuild = false;
-    // The skater's score multiplier and the board's landing speed change; 1 when unset.
-    std::function<float()> scoreMultiplier;
-    std::function<float()> landingSpeedChange;
+    // The skater's score multiplier and the board's landing speed change.
+    seams::Hook<float()> scoreMultiplier{"BoardHooks.scoreMultiplier", 1.0f};
+    seams::Hook<float()> landingSpeedChange{"BoardHooks.landingSpeedChange", 1.0f};
     // Run screen trick info and streak bar.
-    std::function<void(int id, int score, float multiplier)> startTrickInfo;
-    std::function<void(int score)> updateTrickScore;
-    std::function<void()> hideTrickInfo;
-    std::function<void(float value, float max)> setHype;  // value 0: hidden
+    seams::Hook<void(int id, int score, float multiplier)> startTrickInfo{"BoardHooks.startTrickInfo"};
+    seams::Hook<void(int score)> updateTrickScore{"BoardHooks.updateTrickScore"};
+    seams::Hook<void()> hideTrickInfo{"BoardHooks.hideTrickInfo"};
+    seams::Hook<void(float value, float max)> setHype{"BoardHooks.setHype"};  // value 0: hidden
     // The day's challenges: id, value and the rule value (the score, for id 13).
-    std::function<void(int id, float value, float ruleValue)> addChallengeValue;
-    std::function<void(TutorialEvent, int trickId)> tutorial;
+    seams::Hook<void(int id, float value, float ruleValue)> addChallengeValue{"BoardHooks.addChallengeValue"};
+    seams::Hook<void(TutorialEvent, int trickId)> tutorial{"BoardHooks.tutorial"};
 };
 
 class Board : public engine::Component, public engine::TriggerListener2D {
 public:
-    static constexpr int kStateGame = 2;
     static constexpr float kHighJump = 10;
     // Clean-landing ratings, best first; also the log's words.
     static constexpr std::array<const char*, 4> kLandingRatings = {"EPIC!", "AMAZING!", "OK", "MEH!"};
@@ -311,7 +313,7 @@ public:
     void RunFrame(float dt, float sdt);
 
     const TuningParameters& Tune() const;
-    int GameStateNow() const { return hooks.gameState ? hooks.gameState() : kStateGame; }
+    gameState GameStateNow() const { return GameStates::current; }
     bool SoundOn() const { return !hooks.soundOn || hooks.soundOn(); }
     engine::Vector2 BodyPosition() const;
     engine::Vector2 BodyVelocity() const;

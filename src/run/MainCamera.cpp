@@ -109,12 +109,12 @@ Vector3 MainCamera::SkaterPosition() const {
 }
 
 void MainCamera::Step(float sdt) {
-    int state = readGameState ? readGameState() : 0;
-    if (state == kStateGame || state == kStateGameOver) {
+    const gameState state = GameStates::current;
+    if (state == gameState::Game || state == gameState::GameOver) {
         if (!target) return;
         RunView view;
-        if (readRun && readRun(view)) RunCamera(view, sdt);
-    } else if (state == kStateMainMenu) {
+        if (readRun(view)) RunCamera(view, sdt);
+    } else if (state == gameState::MainMenu) {
         MenuFraming(sdt);
     }
 }

@@ -7,11 +7,13 @@
 // default, 7 the alternative preset, the others serve tuning.
 //
 // The camera only reads the run: whoever owns the board and the ramp fills a
-// RunView each frame through readRun, and the current game state through
-// readGameState. Easing is x = lerp(x, target, sdt * 60 * k), clamped.
+// RunView each frame through readRun; the current game state is the shared
+// GameStates::current. Easing is x = lerp(x, target, sdt * 60 * k), clamped.
 #include <functional>
 #include <optional>
 
+#include "core/GameStateEnum.h"
+#include "core/Seam.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -24,9 +26,6 @@ class Board;
 class MainCamera : public engine::Component {
 public:
     // The values of the shared game-state enum the camera reacts to.
-    static constexpr int kStateGame = 2;
-    static constexpr int kStateGameOver = 3;
-    static constexpr int kStateMainMenu = 4;
 
     // What the camera reads of the run each frame.
     struct RunView {
@@ -62,8 +61,7 @@ public:
 
     // Seams filled by the game controller and the board controller.
     const TuningParameters* tuning = nullptr;  // defaults when unset
-    std::function<int()> readGameState;        // the shared gameState value
-    std::function<bool(RunView&)> readRun;     // false: no run to follow
+    seams::Hook<bool(RunView&)> readRun{"MainCamera.readRun", false};  // false: no run to follow
 
     static MainCamera* Instance() { return instance_; }
 

@@ -42,7 +42,7 @@ engine::Random& Rng() {
 }
 
 void PlaySound(std::string_view clip, Vector3 at, float pitch) {
-    if (auto& play = PickupHooks::Instance().playSound) play(clip, at, pitch, 1.0f);
+    PickupHooks::Instance().playSound(clip, at, pitch, 1.0f);
 }
 
 engine::Ref<GameObject> FindChild(engine::Transform& root, const std::string& path) {

@@ -3,12 +3,14 @@
 // Both are 3D trigger volumes that report the skater's colliders (the layers
 // of PickupHooks::playerMask). What a catch changes outside the pickup - the
 // run's count, the wallet, challenges, sounds, notifications - goes through
-// PickupHooks, which the game controller and the board controller fill.
+// PickupHooks, which the game controller (GameState::AttachBoard) and the
+// sound manager wire.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "core/Seam.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -21,21 +23,22 @@ struct PickupHooks {
     // Layers of the skater's 3D colliders (the game controller's playerMask); 0: RunLayers::PlayerMask.
     uint32_t playerMask = 0;
     // Board controller: on the ramp this frame, and the lane it rides.
-    std::function<bool()> skaterOnRamp;
-    std::function<int()> activeLane;
+    seams::Hook<bool()> skaterOnRamp{"PickupHooks.skaterOnRamp", false};
+    seams::Hook<int()> activeLane{"PickupHooks.activeLane", 0};
     // The run's coin count (the board's pickups).
-    std::function<void(int)> addRunPickups;
-    // The wallet's coinsCount; the owner saves the profile and refreshes the currency bar.
-    std::function<void(int)> addCoins;
+    seams::Hook<void(int)> addRunPickups{"PickupHooks.addRunPickups"};
+    // The wallet's coins; the wallet saves and refreshes the currency bar.
+    seams::Hook<void(int)> addCoins{"PickupHooks.addCoins"};
     // Daily challenge progress by challenge id (0 coins in total, 5 pinatas in total).
-    std::function<void(int id, int amount)> addChallengeValue;
+    seams::Hook<void(int id, int amount)> addChallengeValue{"PickupHooks.addChallengeValue"};
     // A one-shot sound effect by clip field name at a world position.
-    std::function<void(std::string_view clip, engine::Vector3 at, float pitch, float volume)> playSound;
+    seams::Hook<void(std::string_view clip, engine::Vector3 at, float pitch, float volume)> playSound{
+        "PickupHooks.playSound"};
     // Game controller's pickedUpPinata, pinataCount and the pinata notification.
-    std::function<bool()> pinataPending;
-    std::function<void(bool)> setPinataPending;
-    std::function<void(int)> addPinataCount;
-    std::function<void()> showPinataNotification;
+    seams::Hook<bool()> pinataPending{"PickupHooks.pinataPending", false};
+    seams::Hook<void(bool)> setPinataPending{"PickupHooks.setPinataPending"};
+    seams::Hook<void(int)> addPinataCount{"PickupHooks.addPinataCount"};
+    seams::Hook<void()> showPinataNotification{"PickupHooks.showPinataNotification"};
     // Pitch draws; Random::Global() when null.
     engine::Random* random = nullptr;
 
@@ -44,7 +47,8 @@ struct PickupHooks {
     static constexpr int kCoinsChallenge = 0;
     static constexpr int kPinatasChallenge = 5;
 
-    // The hooks every pickup of the process uses.
+    // The hooks every pickup of the process uses; the game controller of the
+    // scene wires them and puts them back to unwired when it goes.
     static PickupHooks& Instance();
 };
 

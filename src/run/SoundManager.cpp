@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
+#include "run/Pickup.h"
 #include "run/Board.h"
 
 namespace {
@@ -189,6 +190,15 @@ int SoundManager::AddTapSound(engine::Button& button) {
     return button.AddPointerDownHandler([b] {
         if (SoundManager* sm = Instance()) sm->PlayTapButton(ScreenPoint(*b));
     });
+}
+
+void SoundManager::ConnectPickups(PickupHooks& hooks) {
+    hooks.playSound = [](std::string_view clip, engine::Vector3 at, float pitch, float volume) {
+        SoundManager* sm = Instance();
+        if (!sm) return;
+        if (clip == PickupHooks::kCoinSound) sm->PlayClipAtPoint(sm->sfx_coinPickup, at, pitch, volume);
+        if (clip == PickupHooks::kPinataSound) sm->PlayClipAtPoint(sm->sfx_pinata_hit_3rd, at, pitch, volume);
+    };
 }
 
 void SoundManager::ConnectBoard(BoardHooks& hooks) {

@@ -21,6 +21,7 @@ namespace content {
 struct Character;
 }
 struct BoardHooks;
+struct PickupHooks;
 namespace engine {
 class Button;
 class ClipLibrary;
@@ -113,6 +114,8 @@ public:
     // Points the board controller's drop-in and ramp-up sounds (played at the
     // body with the board's pitch) at the manager of the moment.
     static void ConnectBoard(BoardHooks& hooks);
+    // The pickups' coin and pinata sounds.
+    static void ConnectPickups(PickupHooks& hooks);
 
     void Awake() override;
     void OnDestroy() override;

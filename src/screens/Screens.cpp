@@ -19,18 +19,6 @@
 #include "screens/UIVideoAd.h"
 
 namespace screens {
-namespace {
-// Chains a new step after whatever the hook did before.
-using TextHook = std::function<void(const std::string&)>;
-void After(TextHook& hook, TextHook step) {
-    auto previous = hook;
-    hook = [previous, step](const std::string& v) {
-        if (previous) previous(v);
-        step(v);
-    };
-}
-}  // namespace
-
 void Register() {
     GameUI::RegisterPanel("UIGame", [] { return std::make_unique<UIGame>(); });
     GameUI::RegisterPanel("UIMainMenu", [] { return std::make_unique<UIMainMenu>(); });
@@ -90,13 +78,13 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
     auto run = [uiRef]() -> UIGame* { return uiRef ? uiRef->panelAs<UIGame>("UIGame") : nullptr; };
 
     // The counters the board writes every frame.
-    After(board.hooks.setSpeedText, [run](const std::string& v) {
+    board.hooks.setSpeedText = [run](const std::string& v) {
         if (auto* g = run()) g->speedText->SetParameter("SPEED", v);
-    });
-    After(board.hooks.setScoreText, [run](const std::string& v) {
+    };
+    board.hooks.setScoreText = [run](const std::string& v) {
         if (auto* g = run()) g->scoreText->SetText(v);
-    });
-    After(board.hooks.setCoinText, [run](const std::string& v) {
+    };
+    board.hooks.setCoinText = [run](const std::string& v) {
         auto* g = run();
         if (!g) return;
         // The board writes "Coins: N"; the screen shows it in the player's language.
@@ -105,9 +93,9 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
             g->pickupText->SetTerm("Coins: {VALUE}").SetParameter("VALUE", v.substr(prefix.size()));
         else
             g->pickupText->SetText(v);
-    });
+    };
     // The board's message is the log's English; the screen shows its parts translated.
-    After(board.hooks.setLandingText, [run, boardRef](const std::string& v) {
+    board.hooks.setLandingText = [run, boardRef](const std::string& v) {
         auto* g = run();
         auto* b = boardRef.get();
         if (!g || !b) return;
@@ -115,10 +103,10 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
             g->ShowLanding({}, 0, 0);
         else
             g->ShowLanding(b->lastLanding.rating, b->lastLanding.percent, b->lastLanding.speedStep);
-    });
-    After(board.hooks.setDebugText, [run](const std::string& v) {
+    };
+    board.hooks.setDebugText = [run](const std::string& v) {
         if (auto* g = run()) g->debugText->SetText(engine::Application::isDevelopmentBuild() ? v : "");
-    });
+    };
 
     auto resetBoard = [boardRef] {
         if (auto* b = boardRef.get()) b->Reset();
@@ -161,23 +149,19 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
 
         // The trick info, the streak bar and the tutorial's moments of the ride.
         UIGame* hud = g;
-        if (!board.hooks.startTrickInfo)
-            board.hooks.startTrickInfo = [hud, uiRef](int id, int score, float multi) {
+        board.hooks.startTrickInfo = [hud, uiRef](int id, int score, float multi) {
                 if (uiRef) hud->StartTrickInfo(id, score, multi);
             };
-        if (!board.hooks.updateTrickScore)
-            board.hooks.updateTrickScore = [hud, uiRef](int score) {
+        board.hooks.updateTrickScore = [hud, uiRef](int score) {
                 if (uiRef) hud->UpdateTrickScore(score);
             };
-        if (!board.hooks.hideTrickInfo)
-            board.hooks.hideTrickInfo = [hud, uiRef] {
+        board.hooks.hideTrickInfo = [hud, uiRef] {
                 if (uiRef) hud->HideTrickInfo();
             };
-        if (!board.hooks.setHype)
-            board.hooks.setHype = [hud, uiRef](float value, float max) {
+        board.hooks.setHype = [hud, uiRef](float value, float max) {
                 if (uiRef) hud->SetHype(value, max);
             };
-        if (!board.hooks.tutorial) {
+        {
             g->runReportsTricks = true;
             board.hooks.tutorial = [hud, uiRef, tutorialRef](TutorialEvent e, int id) {
                 if (!uiRef) return;

@@ -147,7 +147,7 @@ void UIVideoAd::HideInterstitial() {
     UIDialogue::Close();
     auto* gs = GameState::Instance();
     if (!gs) return;
-    gs->runEnd.checkAchievements();
+    gs->CheckAchievements();
     if (gs->gameUI) gs->gameUI->ChangeState(gameState::GameOver);
     gs->runEnd.SendMatch();
 }

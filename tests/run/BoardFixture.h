@@ -100,6 +100,7 @@ struct Rig {
             parent->transform().setPosition(origin);
         }
         ramp = RampBuilder::Build(*scene, custom ? *custom : Description(lanes, profileB), parent, options);
+        GameStates::current = gameState::Game;  // a run is up
         board = Board::CreateRig(*scene);
         board->hooks.tuning = &tuning;
         board->ramp = ramp;

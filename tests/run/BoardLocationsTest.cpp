@@ -64,7 +64,7 @@ protected:
     static void Select(Rig& rig, const content::Location& loc) {
         BoardSelection sel;
         sel.locationIapId = loc.iap_id;
-        rig.board->hooks.selection = [sel] { return sel; };
+        rig.board->hooks.selection.Replace([sel] { return sel; });
         rig.board->Reset();
     }
 };

@@ -70,7 +70,7 @@ TEST(BoardSetUp, LocationBonusesRaiseStartAndMinimumSpeed) {
         BoardSelection sel;
         sel.locationIapId = c.iap;
         sel.maxSpeed = 17.5f;
-        rig.board->hooks.selection = [sel] { return sel; };
+        rig.board->hooks.selection.Replace([sel] { return sel; });
         rig.board->Init();
         EXPECT_FLOAT_EQ(rig.board->boardSpeed, 9 + c.bonus) << c.iap;
         EXPECT_FLOAT_EQ(rig.board->boardSpeedMin, 12 + c.bonus) << c.iap;

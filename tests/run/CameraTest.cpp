@@ -23,7 +23,6 @@ void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
 struct CameraTest : ::testing::Test {
     Scene scene;
     TuningParameters tuning;
-    int state = MainCamera::kStateGame;
     MainCamera::RunView view;
     GameObject* skater = nullptr;
     Camera* cam = nullptr;
@@ -39,11 +38,11 @@ struct CameraTest : ::testing::Test {
         cam = o->AddComponent<Camera>();
         rig = o->AddComponent<MainCamera>();
         rig->tuning = &tuning;
-        rig->readGameState = [this] { return state; };
-        rig->readRun = [this](MainCamera::RunView& v) {
+        GameStates::current = gameState::Game;
+        rig->readRun.Replace([this](MainCamera::RunView& v) {
             v = view;
             return true;
-        };
+        });
         rig->target = skater;
         view.rampBox = rampBox;
         view.cameraBox = cameraBox;
@@ -286,7 +285,7 @@ TEST_F(CameraTest, MenuFramesTheSkaterFromTheFrontAndOtherStatesLeaveTheCamera) 
     ExpectNear(T().position(), framed);
     EXPECT_LT(Quaternion::Angle(T().rotation(), Quaternion::Euler(0, -8, 0)), 0.01f);
 
-    state = MainCamera::kStateMainMenu;
+    GameStates::current = gameState::MainMenu;
     skater->transform().setPosition({4, 1, -4});
     T().setRotation(Quaternion::identity());
     cam->fieldOfView = 70;
@@ -297,13 +296,13 @@ TEST_F(CameraTest, MenuFramesTheSkaterFromTheFrontAndOtherStatesLeaveTheCamera) 
     EXPECT_NEAR(Quaternion::Angle(T().rotation(), Quaternion::Euler(0, -8, 0)), 8 * 0.85f, 0.05f);
 
     for (int other : {0, 5, 8, 13, 14}) {
-        state = other;
+        GameStates::current = static_cast<gameState>(other);
         Vector3 before = T().position();
         rig->Step(kSdt);
         EXPECT_EQ(T().position(), before) << "state " << other;
     }
     // In a run without a target nothing moves either.
-    state = MainCamera::kStateGameOver;
+    GameStates::current = gameState::GameOver;
     rig->target.reset();
     Vector3 before = T().position();
     rig->Step(kSdt);
@@ -332,9 +331,9 @@ TEST(CameraBoardTest, TheBoardsViewGivesItsLaneBoxesAndDepthsAndDrivesTheRig) {
     auto* cam = o->AddComponent<MainCamera>();
     cam->tuning = &rig.tuning;
     cam->target = rig.board->gameObject();
-    cam->readGameState = [] { return MainCamera::kStateGame; };
+    GameStates::current = gameState::Game;
     const Board* board = rig.board;
-    cam->readRun = [board](MainCamera::RunView& view) { return MainCamera::ViewOf(*board, view); };
+    cam->readRun.Wire([board](MainCamera::RunView& view) { return MainCamera::ViewOf(*board, view); });
     rig.Frames(30);
     EXPECT_GT(cam->laneZPos, 1.5f);  // gliding toward the middle lane while waiting
     EXPECT_GE(cam->cameraDistance, MainCamera::kMinDistance);

@@ -1,5 +1,6 @@
 #pragma once
-// Which screen or phase is up. The values are stored and reported as numbers,
+// Which screen or phase is up: vocabulary shared by the run, the game and the
+// screens, so it sits low. The values are stored and reported as numbers,
 // so they never change.
 #include <string_view>
 
@@ -29,3 +30,11 @@ inline constexpr int kGameStateCount = 17;
 std::string_view GameStateName(gameState state);
 // False when the name is not one of the states.
 bool GameStateFromName(std::string_view name, gameState& out);
+
+// The state up now and the one before the last change. The screen manager
+// records them (through GameState::ChangeGameState); the run and the camera
+// read them here, below the game module.
+struct GameStates {
+    static inline gameState current = gameState::None;
+    static inline gameState previous = gameState::None;
+};

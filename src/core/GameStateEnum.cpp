@@ -1,4 +1,4 @@
-#include "game/GameStateEnum.h"
+#include "core/GameStateEnum.h"
 
 #include <array>
 
