@@ -8,7 +8,7 @@
 
 #include "content/Data.h"
 #include "content/PrizeType.h"
-#include "game/GameStateEnum.h"
+#include "core/GameStateEnum.h"
 #include "game/Wallet.h"
 
 namespace prizes {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "content/Data.h"
-#include "game/GameStateEnum.h"
+#include "core/GameStateEnum.h"
 #include "prizes/PrizeDraw.h"
 
 namespace prizes {
