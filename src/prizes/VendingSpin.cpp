@@ -1,6 +1,7 @@
 #include "prizes/VendingSpin.h"
 
 #include <climits>
+#include <cstdio>
 
 #include "content/ContentRandom.h"
 #include "content/Timestamp.h"
@@ -102,6 +103,24 @@ VendingReport MakeVendingReport(const VendingSpin::Award& award, gameState opene
             break;
     }
     return r;
+}
+
+FreeSpinTimer FreeSpinTimerAt(engine::DateTime freeSpinTime, engine::DateTime now) {
+    FreeSpinTimer t;
+    const int64_t left = (freeSpinTime.ticks - now.ticks) / engine::DateTime::kTicksPerSecond;
+    if (freeSpinTime <= now) {  // the same moment Spin accepts the free spin
+        t.freeSpin = true;
+        t.term = kTermFreeSpinReady;
+        return t;
+    }
+    char two[8];
+    t.term = kTermFreeSpinCountdown;
+    t.hours = std::to_string(left / 3600 % 24);
+    std::snprintf(two, sizeof two, "%02d", static_cast<int>(left / 60 % 60));
+    t.minutes = two;
+    std::snprintf(two, sizeof two, "%02d", static_cast<int>(left % 60));
+    t.seconds = two;
+    return t;
 }
 
 gameState VendingBackState(gameState openedFrom) {

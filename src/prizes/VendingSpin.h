@@ -6,6 +6,7 @@
 // shown, so leaving the screen cannot lose a paid spin.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "content/Data.h"
 #include "core/GameStateEnum.h"
@@ -71,6 +72,17 @@ struct VendingReport {
     std::string placement;     // by the state the machine was opened from
 };
 VendingReport MakeVendingReport(const VendingSpin::Award& award, gameState openedFrom);
+
+// What the free-spin line shows: the countdown to the next free spin (the
+// paid spin is offered meanwhile) or the invitation once it is due.
+inline constexpr std::string_view kTermFreeSpinCountdown = "Next free daily prize in 22h 12m 34s";
+inline constexpr std::string_view kTermFreeSpinReady = "Claim your free daily prize";
+struct FreeSpinTimer {
+    bool freeSpin = false;  // due: the free button instead of the paid one
+    std::string term;
+    std::string hours, minutes, seconds;  // "{0}", "{0:D2}", "{0:D2}" of the time left
+};
+FreeSpinTimer FreeSpinTimerAt(engine::DateTime freeSpinTime, engine::DateTime now);
 
 // The state the vending screen's back button returns to: the one it was
 // opened from, the main menu when that was the store or nothing.

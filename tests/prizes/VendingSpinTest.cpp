@@ -256,6 +256,21 @@ TEST(VendingReports, AnalyticsValuesAndTheBackButton) {
     EXPECT_EQ(r.placement, "main_menu");
     EXPECT_EQ(MakeVendingReport(map, gameState::Character).placement, "skater_menu");
 
+    struct Case {
+        double left;
+        bool free;
+        const char *hours, *minutes, *seconds;
+    };
+    for (Case c : {Case{22 * 3600 + 12 * 60 + 34, false, "22", "12", "34"}, Case{65, false, "0", "01", "05"},
+                   Case{0.5, false, "0", "00", "00"}, Case{0, true, "", "", ""}, Case{-30, true, "", "", ""}}) {
+        FreeSpinTimer t = FreeSpinTimerAt(kNow.AddSeconds(c.left), kNow);
+        EXPECT_EQ(t.freeSpin, c.free) << c.left;
+        EXPECT_EQ(t.term, c.free ? kTermFreeSpinReady : kTermFreeSpinCountdown);
+        EXPECT_EQ(t.hours, c.hours);
+        EXPECT_EQ(t.minutes, c.minutes);
+        EXPECT_EQ(t.seconds, c.seconds);
+    }
+
     EXPECT_EQ(VendingBackState(gameState::None), gameState::MainMenu);
     EXPECT_EQ(VendingBackState(gameState::Store), gameState::MainMenu);
     EXPECT_EQ(VendingBackState(gameState::GameOver), gameState::GameOver);
