@@ -1,6 +1,7 @@
 #include "ScreensFixture.h"
 #include "content/Data.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/Screen.h"
 #include "screens/UIGame.h"
 #include "screens/UIGameOver.h"
 
@@ -140,6 +141,26 @@ TEST_F(Screens, TheFirstRunLoopFromTheMenuThroughTheTutorialToTheResultAndBack) 
     EXPECT_EQ(GameState::currentGameState, S::Game);
     EXPECT_TRUE(ui.Shown("UIGame"));
     EXPECT_EQ(game->tutorialPage(), 0);  // the tutorial is not complete yet
+}
+
+// Left-handed, the trick column stands on the left edge: the arrow points
+// left at the button from its right.
+TEST_F(Screens, TheTutorialArrowPointsAtTheLeftHandedColumnFromItsRight) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    run.game().leftHanded = true;
+    auto* game = run.ui().panelAs<UIGame>("UIGame");
+    ASSERT_TRUE(run.Press("UIMainMenu/ButtonPlay"));
+    ASSERT_TRUE(run.Press("UIGame/UITutorial"));
+    ASSERT_TRUE(run.FramesUntil([&] { return game->tutorialPage() == 1; }, 60 * 20));
+    engine::Widget* button = game->tutorialPointerTarget();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(game->trickPointer->activeInHierarchy());
+    engine::Rect arrow = game->trickPointer->ScreenRect(), target = button->ScreenRect();
+    EXPECT_LT(target.center().x, engine::Screen::width() * 0.5f);
+    EXPECT_GT(arrow.xMin(), target.xMax());
+    EXPECT_LT(arrow.xMin(), target.xMax() + 40);
+    EXPECT_NEAR(arrow.center().y, target.center().y, 2);
 }
 
 TEST_F(Screens, LettingGoMidSpinFreezesOnPageTwoAndTheSpinIsNotAtTheFirstTry) {
