@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "ScreensFixture.h"
@@ -70,6 +71,20 @@ TEST_F(Screens, EveryTermTheGameUsesHasATextInEachLanguage) {
         AddLayoutTerms(layout, entry.path().filename().string(), terms);
     }
 
+    // Terms the code sets later (a label's term switched by state): every
+    // literal handed to SetTerm or Translate in the sources.
+    const std::regex literal(R"re((?:SetTerm|Translate|TranslateWith)\(\s*"([^"\\]*)")re");
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(SKATE_SOURCE_DIR) + "/src", ec)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h") continue;
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string code = text.str();
+        for (auto m = std::sregex_iterator(code.begin(), code.end(), literal); m != std::sregex_iterator(); ++m)
+            Add(terms, (*m)[1].str(), entry.path().filename().string());
+    }
+
     // What the screens built in code, shown or hidden.
     for (const engine::Widget* root : engine::UiSystem::Instance().Screens())
         AddWidgetTerms(*root, root->name, terms);
@@ -82,6 +97,7 @@ TEST_F(Screens, EveryTermTheGameUsesHasATextInEachLanguage) {
 
     ASSERT_TRUE(terms.count("迈阿密"));
     ASSERT_TRUE(terms.count("Agree"));  // the consent dialog is among the screens
+    ASSERT_TRUE(terms.count("Performance boost finished"));  // set only when a boost ends
     for (const char* code : {"en", "zh"}) {
         ASSERT_TRUE(engine::Localization::SetCurrentLanguage(code));
         std::string missing;
