@@ -291,6 +291,10 @@ public:
     // Edge tricks: only the press acts.
     void HandPlant(bool on);
     void Grind(bool on);
+    // A press of that edge trick (6 hand plant, 8 grind) now would start it:
+    // riding up toward the coping within reach, no trick going. A press at
+    // any other moment does nothing, or crashes when too far from the edge.
+    bool CanStartEdgeTrick(int id) const;
     void GrindFinished(engine::Vector2 velocity);
     void HandPlantFinished() {}
 
@@ -340,6 +344,8 @@ private:
     engine::Routine GrindSequence();
     engine::Routine CrashedSequence();
     bool StartEdgeTrick(int id);
+    bool EdgeTrickMayStart() const;
+    bool EdgeWithinReach(int id) const;
     void Freeze();
     void LevelFlipPivot();
     void CleanLanding();

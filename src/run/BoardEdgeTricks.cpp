@@ -23,15 +23,26 @@ void PlayLandingSuccess(Vector2 at) {
 }
 }  // namespace
 
-bool Board::StartEdgeTrick(int id) {
-    if (hooks.tutorial) hooks.tutorial(TutorialEvent::EdgeTrickPressed, id);
-    if (currentTrickButtonHeld != 0 || currentTrick != 0 || BodyVelocity().y <= 1) return false;
-    if (crashed || waiting) return false;
-    Vector2 pos = BodyPosition();
+bool Board::EdgeTrickMayStart() const {
+    return currentTrickButtonHeld == 0 && currentTrick == 0 && BodyVelocity().y > 1 && !crashed && !waiting;
+}
+
+bool Board::EdgeWithinReach(int id) const {
     Vector2 from(closestEdgePos);
     if (id == kHandPlant) from.y -= 0.2f;
     // Strictly below the limit: a press exactly at it is too far.
-    if (!(Vector2::Distance(from, pos) < Tune().maxEdgeTrickDistance)) {
+    return Vector2::Distance(from, BodyPosition()) < Tune().maxEdgeTrickDistance;
+}
+
+bool Board::CanStartEdgeTrick(int id) const {
+    return (id == kHandPlant || id == kGrind) && EdgeTrickMayStart() && EdgeWithinReach(id);
+}
+
+bool Board::StartEdgeTrick(int id) {
+    if (hooks.tutorial) hooks.tutorial(TutorialEvent::EdgeTrickPressed, id);
+    if (!EdgeTrickMayStart()) return false;
+    Vector2 pos = BodyPosition();
+    if (!EdgeWithinReach(id)) {
         CrashWith(id == kHandPlant ? "crash 3" : "crash 4");
         return false;
     }

@@ -213,8 +213,13 @@ TEST(EdgeTricks, HandPlantNearTheCopingAddsExactlyOneHundred) {
     ASSERT_TRUE(RideUpTheWall(rig, 0.6f, 0.2f, true));
     const float speed = b.boardSpeed;
     const int score = b.score;
+    // The run screen shows the edge-trick buttons on this query.
+    EXPECT_TRUE(b.CanStartEdgeTrick(6));
+    EXPECT_FALSE(b.CanStartEdgeTrick(3));  // not an edge trick
     b.HandPlant(true);
     ASSERT_EQ(b.currentTrick, 6);
+    EXPECT_FALSE(b.CanStartEdgeTrick(6));
+    EXPECT_FALSE(b.CanStartEdgeTrick(8));
     EXPECT_TRUE(b.ignoreNextLanding);
     int frames = 0;
     while (b.currentTrick == 6 && frames < 300) {
@@ -245,6 +250,7 @@ TEST(EdgeTricks, FarPressesCrashAndTheLimitItselfIsTooFar) {
         // Exactly at the limit is already too far.
         Vector2 p(b.closestEdgePos.x, b.closestEdgePos.y - drop);
         rig.tuning.maxEdgeTrickDistance = Vector2::Distance(p, b.BodyPosition());
+        EXPECT_FALSE(b.CanStartEdgeTrick(id)) << id;  // a press would crash: no button for it
         if (id == 6)
             b.HandPlant(true);
         else
@@ -293,11 +299,13 @@ TEST(EdgeTricks, MovingDownOrHoldingATrickDoesNothing) {
     rig.DropIn();
     rig.Frames(5);
     ASSERT_LE(b.BodyVelocity().y, 1);
+    EXPECT_FALSE(b.CanStartEdgeTrick(6));
     b.HandPlant(true);
     EXPECT_EQ(b.currentTrick, 0);
     EXPECT_FALSE(b.crashed);
     b.currentTrickButtonHeld = 3;
     b.body->setVelocity({0, 5});
+    EXPECT_FALSE(b.CanStartEdgeTrick(8));
     b.Grind(true);
     EXPECT_EQ(b.currentTrick, 0);
     EXPECT_FALSE(b.crashed);
