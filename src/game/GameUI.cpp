@@ -365,11 +365,7 @@ void GameUI::Build() {
             w->name = std::string(row.name);
             UIScreen* screen = w.get();
             std::string file = LayoutOf(row, screen);
-            if (file == "-") {
-                raw = &ui.AddScreen(std::move(w), layerOf(row.kind));  // builds itself (being converted)
-            } else {
-                raw = &ui.LoadScreen(file, std::move(w));
-            }
+            raw = &ui.LoadScreen(file, std::move(w));
             engine::LayoutBinder binder(*raw, ui.SourceOf(raw));
             screen->Bind(binder);
             Collect(binder);

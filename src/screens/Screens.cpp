@@ -121,8 +121,16 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
 
     if (auto* g = run()) {
         g->hooks.trick = [boardRef](int id, bool down) {
-            if (auto* b = boardRef.get()) b->Trick(id, down);
+            auto* b = boardRef.get();
+            if (!b) return;
+            if (id == UIGame::kHandPlant)
+                b->HandPlant(down);
+            else if (id == UIGame::kGrind)
+                b->Grind(down);
+            else
+                b->Trick(id, down);
         };
+        g->hooks.edgeTrickReady = [boardRef](int id) { return boardRef && boardRef->CanStartEdgeTrick(id); };
         g->hooks.crashed = [boardRef] { return boardRef && boardRef->crashed; };
         g->hooks.dropInRunning = [boardRef] { return boardRef && boardRef->dropInRunning; };
         g->hooks.startDropIn = [boardRef] {

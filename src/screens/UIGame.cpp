@@ -9,7 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "game/GameState.h"
-#include "screens/Style.h"
+#include "engine/ui/UiSystem.h"
 
 namespace screens {
 namespace {
@@ -25,41 +25,6 @@ constexpr std::pair<std::string_view, int> kTrickIds[] = {
 };
 
 constexpr float kFadeSeconds = 0.7f;
-
-// The tutorial overlay: it takes a tap on pointer-down, so a player who taps
-// and keeps holding is already spinning.
-class TapArea : public engine::Widget {
-public:
-    std::function<void()> onDown;
-    TapArea() { raycastTarget = true; }
-    const char* TypeName() const override { return "TapArea"; }
-    bool HandlesPointer() const override { return true; }
-    void OnPointerDown(const engine::PointerEvent&) override {
-        if (onDown) onDown();
-    }
-};
-
-engine::Widget& AddPage(engine::Widget& overlay, int index, const char* term, float y) {
-    auto& page = overlay.Add<engine::Widget>("step" + std::to_string(index));
-    page.Stretch();
-    auto& box = AddPanel(page, "box", colors::kShade, {760, 130}, {0, y}, 22);
-    AddLabel(box, "text", term, 34, {720, 120});
-    return page;
-}
-
-constexpr float kPointerLength = 130;
-
-// An arrow pointing along +x with its tip at the right middle of `arrow`;
-// grow widens every part (an outline drawn beneath).
-void AddArrow(engine::Widget& arrow, Color color, float grow) {
-    const float tip = kPointerLength * 0.5f, bar = 46, thick = 16 + grow;
-    AddPanel(arrow, "shaft", color, {90 + grow, thick}, {tip - 51, 0}, thick * 0.5f);
-    float along = (bar * 0.5f - 4) * 0.7071f;  // the bars' ends meet just inside the tip
-    AddPanel(arrow, "headUp", color, {bar + grow, thick}, {tip - along, along}, thick * 0.5f)
-        .SetRotation(-45);
-    AddPanel(arrow, "headDown", color, {bar + grow, thick}, {tip - along, -along}, thick * 0.5f)
-        .SetRotation(45);
-}
 
 GameState* Game() {
     return GameState::Instance();
@@ -91,140 +56,84 @@ void UIGame::ShowLanding(std::string_view rating, int percent, int speedStep) {
     std::string text = engine::Localization::TranslateWith(LandingRatingTerm(rating), params);
     if (speedStep != 0) text += "\n" + engine::Localization::Translate(SpeedChangeTerm(speedStep));
     landingText->SetText(std::move(text));
+    // The landing's words take the trick panel's place: the jump is banked,
+    // and a panel still fading beneath them would leave neither readable.
+    EndTrickInfo();
+    if (landingPlate) landingPlate->SetActive(true);
 }
 
 UIGame::UIGame() {
     name = "UIGame";
-    layout = "-";
     for (const auto& [handler, id] : kTrickIds) {
         (void)id;
         trickNames.emplace_back(handler);  // terms, translated on screen
     }
+}
 
-    // Counters along the top, on dark plates so they read over any sky.
-    AddPanel(*this, "scorePlate", {0.05f, 0.06f, 0.1f, 0.45f}, {300, 120}, {0, -16}, 22)
-        .SetAnchor({0.5f, 1})
-        .SetPivot({0.5f, 1});
-    AddPanel(*this, "counterPlate", {0.05f, 0.06f, 0.1f, 0.45f}, {280, 92}, {-12, -16}, 18)
-        .SetAnchor({1, 1})
-        .SetPivot({1, 1});
-    scoreText = &AddLabel(*this, "scoreText", "", 64, {500, 80});
-    scoreText->SetAnchor({0.5f, 1}).SetPosition({0, -56});
-    scoreText->SetText("0");
-    bestScoreText = &AddLabel(*this, "bestScoreText", "BEST {BEST}", 24, {400, 36});
-    bestScoreText->SetAnchor({0.5f, 1}).SetPosition({0, -108});
-    bestScoreText->SetColor(colors::kGold);
-    speedText = &AddLabel(*this, "speedText", "Speed {SPEED}", 24, {260, 36});
-    speedText->SetAnchor({1, 1}).SetPivot({1, 1}).SetPosition({-24, -24});
-    speedText->SetAlignment(engine::Align::MiddleRight);
-    speedText->SetParameter("SPEED", "0");
-    pickupText = &AddLabel(*this, "pickupText", "", 28, {260, 40});
-    pickupText->SetAnchor({1, 1}).SetPivot({1, 1}).SetPosition({-24, -62});
-    pickupText->SetAlignment(engine::Align::MiddleRight);
-    pickupText->SetColor(colors::kGold);
-    landingText = &AddLabel(*this, "landingText", "", 56, {700, 90});
-    landingText->SetAnchor({0.5f, 0.5f}).SetPosition({0, 110});
-    landingText->SetColor(colors::kGold);
-    debugText = &AddLabel(*this, "debugText", "", 16, {520, 30});
-    debugText->SetAnchor({0, 0}).SetPivot({0, 0}).SetPosition({12, 8});
-    debugText->SetAlignment(engine::Align::LowerLeft);
-    debugText->plain = true;
+void UIGame::Bind(engine::LayoutBinder& layout) {
+    scoreText = layout.Bind<engine::Label>("scoreText");
+    bestScoreText = layout.Bind<engine::Label>("bestScoreText");
+    speedText = layout.Bind<engine::Label>("speedText");
+    pickupText = layout.Bind<engine::Label>("pickupText");
+    landingPlate = layout.Bind("landingPlate");
+    landingText = layout.Bind<engine::Label>("landingPlate/landingText");
+    debugText = layout.Bind<engine::Label>("debugText");
 
-    // Trick info and hype bar, above the skater.
-    auto& info = Add<engine::Widget>("trickInfo");
-    info.SetAnchor({0.5f, 1}).SetSize({420, 160}).SetPosition({0, -210});
-    trickInfo = &info;
-    trickNameImage = &AddPanel(info, "trickNameImage", {0.1f, 0.12f, 0.2f, 0.75f}, {400, 56}, {0, 40});
-    trickName = &AddLabel(*trickNameImage, "trickName", "", 34, {390, 52});
-    trickScoreImage = &AddPanel(info, "trickScoreImage", {0.1f, 0.12f, 0.2f, 0.75f}, {180, 44}, {-60, -18});
-    trickScore = &AddLabel(*trickScoreImage, "trickScore", "", 30, {170, 40});
-    trickMultiplierImage =
-        &AddPanel(info, "trickMultiplierImage", {0.55f, 0.25f, 0.1f, 0.85f}, {110, 44}, {100, -18});
-    trickMultiplier = &AddLabel(*trickMultiplierImage, "trickMultiplier", "", 30, {100, 40});
-    trickMultiplier->SetColor(colors::kGold);
+    trickInfo = layout.Bind("trickInfo");
+    trickNameImage = layout.Bind<engine::Image>("trickInfo/trickNameImage");
+    trickName = layout.Bind<engine::Label>("trickInfo/trickNameImage/trickName");
+    trickScoreImage = layout.Bind<engine::Image>("trickInfo/trickScoreRow/trickScoreImage");
+    trickScore = layout.Bind<engine::Label>("trickInfo/trickScoreRow/trickScoreImage/trickScore");
+    trickMultiplierImage = layout.Bind<engine::Image>("trickInfo/trickScoreRow/trickMultiplierImage");
+    trickMultiplier = layout.Bind<engine::Label>("trickInfo/trickScoreRow/trickMultiplierImage/trickMultiplier");
+    hypeInfo = layout.Bind("hypeInfo");
+    hypeFill = layout.Bind<engine::Image>("hypeInfo/hypeFill");
 
-    auto& hype = AddPanel(*this, "hypeInfo", {0.3f, 0.33f, 0.45f, 0.7f}, {360, 22}, {0, -300}, 11);
-    hype.SetAnchor({0.5f, 1});
-    hypeInfo = &hype;
-    hypeFill = &AddPanel(hype, "hypeFill", {1.0f, 0.45f, 0.15f, 1}, {352, 14}, {}, 7);
-    hypeFill->filled = true;
-    hypeFill->fillMethod = engine::FillMethod::Horizontal;
+    // The tutorial overlay lies beneath the buttons: a trick press still
+    // reaches them. It takes a tap on pointer-down, so a player who taps and
+    // keeps holding is already spinning.
+    auto* overlay = layout.Bind<engine::Button>("UITutorial");
+    overlay->AddPointerDownHandler([this] { TutorialButtonPressed(); });
+    UITutorial = overlay;
+    for (size_t i = 0; i < tutorialSteps.size(); ++i)
+        tutorialSteps[i] = layout.Bind("UITutorial/step" + std::to_string(i));
+    tryAgainText = layout.Bind<engine::Label>("UITutorial/step0/tryAgainText");
+    continueText = layout.Bind<engine::Label>("UITutorial/step3/continueText");
+    stepNewTrick = layout.Bind("UITutorial/stepNewTrick");
+    stepNewTrickTapRight = layout.Bind("UITutorial/stepNewTrick/stepNewTrickTapRight");
+    stepNewTrickTapLeft = layout.Bind("UITutorial/stepNewTrick/stepNewTrickTapLeft");
+    stepNewTrickPanel = layout.Bind("UITutorial/stepNewTrickPanel");
+    stepCombineTricks = layout.Bind("UITutorial/stepCombineTricks");
+    stepCombineTricksTapRight = layout.Bind("UITutorial/stepCombineTricks/stepCombineTricksTapRight");
+    stepCombineTricksTapLeft = layout.Bind("UITutorial/stepCombineTricks/stepCombineTricksTapLeft");
+    stepCombineTricksPanel = layout.Bind("UITutorial/stepCombineTricksPanel");
 
-    // The tutorial overlay lies beneath the buttons: a trick press still reaches them.
-    auto& overlay = Add<TapArea>("UITutorial");
-    overlay.Stretch();
-    overlay.onDown = [this] { TutorialButtonPressed(); };
-    UITutorial = &overlay;
-    tutorialSteps[0] = &AddPage(overlay, 0, "Tap anywhere to drop in", -180);
-    tutorialSteps[1] = &AddPage(overlay, 1, "Hold the trick button to spin", -180);
-    tutorialSteps[2] =
-        &AddPage(overlay, 2, "Keep holding the trick button until the board turns all the way round", -180);
-    tutorialSteps[3] = &AddPage(overlay, 3, "Land with the board lined up with the ramp", -180);
-    tutorialSteps[4] = &AddPage(overlay, 4, "Spin more to go higher", -180);
-    tryAgainText = &AddLabel(*tutorialSteps[0], "tryAgainText", "Try again!", 40, {500, 60}, {0, -80});
-    tryAgainText->SetColor(colors::kGold);
-    continueText = &AddLabel(*tutorialSteps[3], "continueText", "Tap to continue", 28, {500, 40}, {0, -270});
-    continueText->SetColor(colors::kGold);
+    trickButtonsHolder = layout.Bind("trickButtonsHolder");
+    edgeTricksHolder = layout.Bind("edgeTricksHolder");
+    trickPointer = layout.Bind("trickPointer");
+    pauseButton = layout.Bind<engine::Button>("PauseButon");
+    buttonDebug = layout.Bind<engine::Button>("DebugButton");
+    UIPause = layout.Bind("UIPause");
+    layout.Bind<engine::Button>("UIPause/dialogue/UnpauseButon");
+    layout.Bind<engine::Button>("UIPause/dialogue/ExitButton");
+    OnCommand("PauseButon", [this](const std::string&) { PauseButon(); });
+    OnCommand("UnpauseButon", [this](const std::string&) { UnpauseButon(); });
+    OnCommand("ExitButton", [this](const std::string&) { ExitButton(); });
+    OnCommand("DebugButton", [this](const std::string&) { DebugButton(); });
 
-    auto later = [&overlay](std::string base, const char* term, engine::Widget*& step, engine::Widget*& right,
-                            engine::Widget*& left, engine::Widget*& panel) {
-        auto& s = overlay.Add<engine::Widget>(base);
-        s.Stretch();
-        step = &s;
-        auto& p = AddPanel(overlay, base + "Panel", colors::kShade, {640, 120}, {0, -170}, 22);
-        AddLabel(p, "text", term, 30, {600, 110});
-        panel = &p;
-        right = &AddLabel(s, base + "TapRight", "Tap here", 28, {200, 60}, {-190, 0});
-        right->SetAnchor({1, 0.5f});
-        static_cast<engine::Label*>(right)->SetColor(colors::kGold);
-        left = &AddLabel(s, base + "TapLeft", "Tap here", 28, {200, 60}, {190, 0});
-        left->SetAnchor({0, 0.5f});
-        static_cast<engine::Label*>(left)->SetColor(colors::kGold);
-    };
-    later("stepNewTrick", "You have a new trick! Press it in the air", stepNewTrick, stepNewTrickTapRight,
-          stepNewTrickTapLeft, stepNewTrickPanel);
-    later("stepCombineTricks", "Press two tricks in one jump to combine them", stepCombineTricks,
-          stepCombineTricksTapRight, stepCombineTricksTapLeft, stepCombineTricksPanel);
-
-    auto& holder = Add<engine::Widget>("trickButtonsHolder");
-    trickButtonsHolder = &holder;
+    // The hand plant and the grind, shown while a press would start them.
+    for (int id : {kHandPlant, kGrind}) {
+        auto* b = layout.Bind<engine::Button>(id == kHandPlant ? "edgeTricksHolder/ButtonHandPlant"
+                                                               : "edgeTricksHolder/ButtonGrind");
+        b->AddPointerDownHandler([this, id] { EdgeTrickButton(id, true); });
+        b->AddPointerUpHandler([this, id] { EdgeTrickButton(id, false); });
+        edgeTrickButtons.push_back(b);
+        edgeTrickButtonIds.push_back(id);
+        edgeTrickSlots_.push_back(b->rect.anchoredPosition.x);
+    }
+    if (!dynamic_cast<engine::Button*>(engine::UiSystem::Instance().Instantiate(this, "trickButton").get()))
+        layout.Problem("no Button template \"trickButton\"");
     SetTricksPosition(false);
-
-    // The spin pages' arrow at the trick button, above the buttons.
-    auto& pointer = Add<engine::Widget>("trickPointer");
-    pointer.SetSize({kPointerLength, 70}).SetPivot({1, 0.5f});
-    AddArrow(pointer, colors::kShade, 5);
-    AddArrow(pointer, colors::kGold, 0);
-    pointer.SetActive(false);
-    trickPointer = &pointer;
-
-    pauseButton = &AddButton(*this, "PauseButon", "II", colors::kButton, {84, 84}, {}, 34);
-    pauseButton->SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({20, -20});
-    AddTapSound(*pauseButton);
-    pauseButton->AddClickHandler([this] { PauseButon(); });
-    buttonDebug = &AddButton(*this, "DebugButton", "Tuning", colors::kButton, {140, 60});
-    buttonDebug->SetAnchor({0, 1}).SetPivot({0, 1}).SetPosition({120, -30});
-    buttonDebug->AddClickHandler([this] { DebugButton(); });
-
-    // The pause dialog, modal over the run.
-    auto& pause = Add<engine::Widget>("UIPause");
-    pause.Stretch();
-    pause.blocksBeneath = true;
-    UIPause = &pause;
-    AddPanel(pause, "background", colors::kShade, {}).Stretch();
-    auto& box = AddPanel(pause, "dialogue", colors::kPanel, {520, 380});
-    AddLabel(box, "title", "Paused", 48, {460, 70}, {0, 120});
-    auto& resume = AddButton(box, "UnpauseButon", "Resume", colors::kPlay, {320, 84}, {0, 10}, 34);
-    AddTapSound(resume);
-    resume.AddClickHandler([this] { UnpauseButon(); });
-    auto& exit = AddButton(box, "ExitButton", "Exit run", colors::kDanger, {320, 84}, {0, -110}, 34);
-    AddTapSound(exit, true);
-    exit.AddClickHandler([this] { ExitButton(); });
-    // The layout's other binding: back to the menu.
-    exit.AddClickHandler([] {
-        if (auto* gs = Game(); gs && gs->gameUI) gs->gameUI->ChangeState(gameState::MainMenu);
-    });
-    pause.SetActive(false);
 }
 
 // ---- Opening ----------------------------------------------------------------
@@ -236,16 +145,18 @@ void UIGame::BuildTrickButtons() {
     for (size_t i = 0; i < tricks.size(); ++i) {
         int id = RunTrickId(tricks[i].icon_name);
         std::string term = id > 0 ? trickNames[static_cast<size_t>(id - 1)] : tricks[i].icon_name;
-        auto& b = AddButton(*trickButtonsHolder, "trickButton" + std::to_string(i), term,
-                            {0.2f, 0.3f, 0.55f, 0.92f}, {100, 56}, {}, 17);
-        b.tintOnPress = true;
-        b.AddPointerDownHandler([this, i] { TrickButton(i, true); });
-        b.AddPointerUpHandler([this, i] { TrickButton(i, false); });
-        auto& score = AddLabel(b, "trickScore", "", 20, {90, 30});
-        score.SetColor(colors::kGold);
-        score.plain = true;
-        trickButtons.push_back(&b);
-        trickScores.push_back(&score);
+        auto made = engine::UiSystem::Instance().Instantiate(this, "trickButton");
+        auto* b = dynamic_cast<engine::Button*>(made.get());
+        if (!b) return;  // logged by Instantiate
+        b->name = "trickButton" + std::to_string(i);
+        if (auto* t = b->Find<engine::Label>("Text")) t->SetTerm(term);
+        auto* score = b->Find<engine::Label>("trickScore");
+        if (!score) score = &b->Add<engine::Label>("trickScore");
+        b->AddPointerDownHandler([this, i] { TrickButton(i, true); });
+        b->AddPointerUpHandler([this, i] { TrickButton(i, false); });
+        trickButtonsHolder->AddChild(std::move(made));
+        trickButtons.push_back(b);
+        trickScores.push_back(score);
         trickButtonIds.push_back(id);
     }
 }
@@ -310,6 +221,15 @@ void UIGame::SetTricksPosition(bool leftHanded) {
         s->SetPivot(leftHanded ? Vector2{0, 0.5f} : Vector2{1, 0.5f});
         s->SetPosition({leftHanded ? 8.0f : -8.0f, 0});
     }
+    // The edge tricks on the same hand, beside the bottom of the column.
+    auto* e = edgeTricksHolder;
+    e->SetAnchor(leftHanded ? Vector2{0, 0} : Vector2{1, 0}).SetPivot(leftHanded ? Vector2{0, 0} : Vector2{1, 0});
+    e->SetPosition(leftHanded ? Vector2{140, 24} : Vector2{-120, 24});
+    // The hand plant keeps the outer place on either side.
+    for (size_t i = 0; i < edgeTrickButtons.size(); ++i) {
+        float x = edgeTrickSlots_[i];
+        edgeTrickButtons[i]->SetPosition({leftHanded ? -x : x, edgeTrickButtons[i]->rect.anchoredPosition.y});
+    }
 }
 
 void UIGame::LayoutTrickButtons(int position) {
@@ -347,6 +267,8 @@ void UIGame::SetTrickInfoAlpha(float a) {
 }
 
 void UIGame::StartTrickInfo(int trickId, int score, float multi) {
+    landingText->SetText("");  // a new trick's panel takes the place back
+    landingPlate->SetActive(false);
     StopFade();
     SetTrickInfoAlpha(1);
     if (trickId >= 1 && static_cast<size_t>(trickId) <= trickNames.size())
@@ -360,6 +282,19 @@ void UIGame::StartTrickInfo(int trickId, int score, float multi) {
     trickMultiplier->SetActive(showMulti);
     if (showMulti) trickMultiplier->SetText(engine::Format("{0:F1}x", multi));
     trickInfo->SetActive(true);
+}
+
+void UIGame::EndTrickInfo() {
+    bool wasFading = fading_;
+    StopFade();
+    if (!trickInfo->activeSelf()) return;
+    trickInfo->SetActive(false);
+    if (!wasFading) return;
+    // Back to the look it faded from, for the next trick.
+    SetTrickInfoAlpha(1);
+    Color c = nameImageStart_;
+    c.a = 1;
+    trickNameImage->materialColor = c;
 }
 
 void UIGame::UpdateTrickScore(int score) {
@@ -595,6 +530,11 @@ void UIGame::TrickButton(size_t index, bool down) {
     if (hooks.trick) hooks.trick(id, down);
 }
 
+void UIGame::EdgeTrickButton(int id, bool down) {
+    if (down && !runReportsTricks) TutorialTrickPressed(id, true);
+    if (hooks.trick) hooks.trick(id, down);
+}
+
 void UIGame::TutorialTrickPressed(int id, bool edgeTrick) {
     if (newTrickStepShown() || combineStepShown()) {
         if (id > 1 || edgeTrick) {
@@ -629,6 +569,14 @@ void UIGame::Tick(float dt) {
         if (Input::GetKeyDown(key)) TrickButton(i, true);
         if (Input::GetKeyUp(key)) TrickButton(i, false);
     }
+    // The landing's words on their plate, which reads over sand and snow alike.
+    landingPlate->SetActive(!landingText->text().empty());
+    // The edge-trick buttons come up while riding toward the coping in reach.
+    for (size_t i = 0; i < edgeTrickButtons.size(); ++i) {
+        bool ready = !pauseOpen() && trickButtonsHolder->activeSelf() && hooks.edgeTrickReady &&
+                     hooks.edgeTrickReady(edgeTrickButtonIds[i]);
+        edgeTrickButtons[i]->SetActive(ready);
+    }
 
     if (fading_) {
         fadeTime_ += engine::Time::deltaTime();  // game time
@@ -645,13 +593,7 @@ void UIGame::Tick(float dt) {
             c.a = c.a + (0 - c.a) * f;
             l->SetColor(c);
         }
-        if (t >= kFadeSeconds) {
-            fading_ = false;
-            trickInfo->SetActive(false);
-            Color c = nameImageStart_;
-            c.a = 1;
-            trickNameImage->materialColor = c;
-        }
+        if (t >= kFadeSeconds) EndTrickInfo();
     }
 
     pointerTime_ += dt;

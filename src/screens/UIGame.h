@@ -1,5 +1,5 @@
 #pragma once
-// The run screen: counters, the trick buttons, the trick info with its fade,
+// The run screen (UI/UIGame.json): counters, the trick buttons, the trick info with its fade,
 // the hype bar, pause, and the first-run tutorial with the later new-trick
 // and combine-tricks steps.
 //
@@ -22,7 +22,8 @@ namespace screens {
 class UIGame : public UIScreen {
 public:
     struct Hooks {
-        std::function<void(int id, bool down)> trick;  // the board's trick button seam
+        std::function<void(int id, bool down)> trick;  // the board's trick buttons, edge tricks included
+        std::function<bool(int id)> edgeTrickReady;    // a hand plant / grind press would start now
         std::function<bool()> crashed;
         std::function<bool()> dropInRunning;
         std::function<void()> startDropIn;  // fires "dropIn" and starts the drop-in
@@ -37,6 +38,7 @@ public:
 
     UIGame();
     const char* TypeName() const override { return "UIGame"; }
+    void Bind(engine::LayoutBinder& layout) override;
 
     // Run trick id (1..12) of a catalogue trick's handler name; 0 when unknown.
     static int RunTrickId(std::string_view handlerName);
@@ -57,6 +59,7 @@ public:
     engine::Label* bestScoreText = nullptr;
     engine::Label* pickupText = nullptr;
     engine::Label* landingText = nullptr;
+    engine::Widget* landingPlate = nullptr;  // shown while there is a landing text
 
     engine::Button* buttonDebug = nullptr;
     engine::Button* pauseButton = nullptr;
@@ -67,6 +70,10 @@ public:
     std::vector<engine::Button*> trickButtons;  // catalogue order
     std::vector<engine::Label*> trickScores;
     std::vector<int> trickButtonIds;  // the run trick id of each button
+    // The hand plant and grind buttons, shown while a press would start them.
+    engine::Widget* edgeTricksHolder = nullptr;
+    std::vector<engine::Button*> edgeTrickButtons;
+    std::vector<int> edgeTrickButtonIds;
 
     engine::Widget* trickInfo = nullptr;
     engine::Image* trickNameImage = nullptr;
@@ -136,6 +143,7 @@ public:
 
     // Trick button i (catalogue order) pressed or released: the mouse or a number key.
     void TrickButton(size_t index, bool down);
+    void EdgeTrickButton(int id, bool down);
     // The tutorial's view of the run's tricks: a press (trick or edge trick)
     // while a page or a later step is up, a trick starting at step 0.
     void TutorialTrickPressed(int id, bool edgeTrick);
@@ -148,6 +156,7 @@ private:
     void ShowPage(int page);
     void PlaceTutorialPointer();
     void StopFade();
+    void EndTrickInfo();  // hides the panel now, as the end of its fade would
     void SetTrickInfoAlpha(float a);
 
     bool fading_ = false;
@@ -156,6 +165,7 @@ private:
     float blinkTime_ = 0;
     float pointerTime_ = 0;
     bool leftHanded_ = false;
+    std::vector<float> edgeTrickSlots_;  // the layout's x of each edge button, right-handed
 };
 
 }  // namespace screens

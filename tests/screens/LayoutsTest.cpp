@@ -27,6 +27,12 @@ TEST_F(Screens, EveryLayoutFileLoadsCleanAndHoldsWhatItsScreensCodeUses) {
     for (const std::string& problem : ui.layoutProblems()) ADD_FAILURE() << problem;
 
     auto& sys = engine::UiSystem::Instance();
+    for (std::string_view name : GameUI::PanelOrder()) {
+        if (name == "UIDebug") continue;  // the tuning panel draws itself
+        std::string source = sys.SourceOf(ui.panel(name));
+        EXPECT_FALSE(source.empty()) << name << " is not read from a layout file";
+        EXPECT_TRUE(engine::Assets::Exists(source)) << name << ": " << source;
+    }
     std::set<std::string> used;
     for (engine::Widget* screen : sys.Screens()) {
         std::string source = sys.SourceOf(screen);

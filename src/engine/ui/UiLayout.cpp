@@ -409,6 +409,12 @@ bool UiLayout::BuildInto(Widget& root, const JsonValue& node, std::string_view s
 
 namespace engine {
 
+void LayoutBinder::Problem(const std::string& what) {
+    std::string line = source_ + ": " + what;
+    Log::Warning("UI layout " + line);
+    problems_.push_back(line);
+}
+
 void LayoutBinder::Missing(std::string_view path, bool wrongType, Widget& standIn) {
     std::string line = source_ + ": " + (wrongType ? "widget \"" : "no widget \"") + std::string(path) + "\"" +
                        (wrongType ? " is not a " : " (a ") + standIn.TypeName() + (wrongType ? "" : ")");

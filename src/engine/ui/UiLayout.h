@@ -57,6 +57,8 @@ public:
     T* Optional(std::string_view path) {
         return dynamic_cast<T*>(root_.Find(path));
     }
+    // Anything else the screen's code needs of its file (a template), said in its words.
+    void Problem(const std::string& what);
     const std::vector<std::string>& problems() const { return problems_; }
     Widget& root() { return root_; }
     const std::string& source() const { return source_; }

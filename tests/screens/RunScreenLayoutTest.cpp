@@ -1,0 +1,106 @@
+#include <algorithm>
+
+#include "ScreensFixture.h"
+#include "screens/UIGame.h"
+
+using namespace screenstest;
+using S = gameState;
+using screens::UIGame;
+
+namespace {
+engine::Rect Bounds(std::initializer_list<const engine::Widget*> widgets) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const engine::Widget* w : widgets) {
+        engine::Rect r = w->ScreenRect();
+        x0 = std::min(x0, r.xMin());
+        y0 = std::min(y0, r.yMin());
+        x1 = std::max(x1, r.xMax());
+        y1 = std::max(y1, r.yMax());
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+UIGame* OpenRun(Launch& run) {
+    run.game().tutorialComplete = true;
+    run.game().trickCombineTutorialComplete = true;
+    run.ui().ChangeState(S::Game);
+    return run.ui().panelAs<UIGame>("UIGame");
+}
+}  // namespace
+
+// The trick panel and the landing's words never share the screen, and the
+// score box is centred alone or beside its multiplier.
+TEST_F(Screens, TheLandingWordsAndTheFadingTrickPanelReadApart) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    UIGame* game = OpenRun(run);
+    ASSERT_NE(game, nullptr);
+    auto& sys = engine::UiSystem::Instance();
+    float centre = 0;
+
+    for (float multi : {1.0f, 1.5f}) {
+        game->StartTrickInfo(3, 135, multi);
+        sys.LayoutAll();
+        centre = game->trickInfo->ScreenRect().center().x;
+        engine::Rect box = multi > 1 ? Bounds({game->trickScoreImage, game->trickMultiplierImage})
+                                     : game->trickScoreImage->ScreenRect();
+        EXPECT_NEAR(box.center().x, centre, 0.5f) << multi;
+        EXPECT_EQ(game->trickMultiplierImage->activeSelf(), multi > 1);
+    }
+    EXPECT_EQ(game->trickMultiplier->displayText(), "1.5x");
+
+    // A landing while the panel fades: the words take its place at once.
+    game->SetHype(1, 2);
+    game->HideTrickInfo();
+    run.Frames(5);
+    ASSERT_TRUE(game->trickInfoFading());
+    game->ShowLanding("EPIC!", 96, 1);
+    run.Frames(1);
+    EXPECT_FALSE(game->trickInfo->activeSelf());
+    EXPECT_FALSE(game->trickInfoFading());
+    ASSERT_TRUE(game->landingPlate->activeSelf());
+    sys.LayoutAll();
+    engine::Rect words = game->landingPlate->ScreenRect();
+    EXPECT_NEAR(words.center().x, centre, 0.5f);
+    for (const engine::Widget* w : {game->hypeInfo, sys.FindByName("UIGame/scorePlate")})
+        EXPECT_FALSE(words.Overlaps(w->ScreenRect())) << w->name;
+
+    // The next trick's panel takes the place back, whole again.
+    game->StartTrickInfo(1, 0, 1);
+    run.Frames(1);
+    EXPECT_FALSE(game->landingPlate->activeSelf());
+    EXPECT_TRUE(game->trickInfo->activeSelf());
+    EXPECT_EQ(game->trickScore->color.a, 1.0f);
+}
+
+// The hand plant and the grind have buttons of their own: up while riding
+// toward the coping within reach, and a press there starts the trick.
+TEST_F(Screens, EdgeTrickButtonsComeUpWhileAPressWouldStartOne) {
+    for (int id : {UIGame::kHandPlant, UIGame::kGrind}) {
+        Launch run;
+        ASSERT_TRUE(run.ToMainMenu());
+        ASSERT_NE(OpenRun(run), nullptr);
+        Board& board = run.board();
+        std::string path = id == UIGame::kHandPlant ? "UIGame/edgeTricksHolder/ButtonHandPlant"
+                                                    : "UIGame/edgeTricksHolder/ButtonGrind";
+        auto* button = engine::UiSystem::Instance().FindByName(path);
+        ASSERT_NE(button, nullptr) << path;
+        run.Frames(2);
+        EXPECT_FALSE(button->activeInHierarchy());  // standing at the start
+        board.StartDropIn();
+        bool seen = false, ready = false;
+        for (int i = 0; i < 60 * 30 && !seen; ++i) {
+            run.Frames(1);
+            // The screen reads the board before the board's own frame: shown
+            // exactly while the board would have taken the press a frame ago.
+            EXPECT_EQ(button->activeInHierarchy(), ready) << "frame " << i;
+            ready = board.CanStartEdgeTrick(id);
+            seen = button->activeInHierarchy();
+        }
+        ASSERT_TRUE(seen) << id;
+        ASSERT_TRUE(engine::UiSystem::Instance().Press(path)) << path;
+        ASSERT_TRUE(run.FramesUntil([&] { return board.currentTrick == id || board.crashed; }, 3));
+        EXPECT_EQ(board.currentTrick, id);
+        EXPECT_FALSE(board.crashed);
+    }
+}
