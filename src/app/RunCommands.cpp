@@ -158,6 +158,12 @@ Board* AddRun(engine::Scene& scene, GameState* game, Driver* driver) {
         const Board* b = boardRef.get();
         return b ? DumpBoard(*b, pilotRef.get()) : JsonValue();
     });
+    // How many runs the autopilot finished: a cheap condition for long waits
+    // (the board branch builds the whole board each frame it is asked).
+    driver->AddBranch("autopilotFinishedRuns", [pilotRef] {
+        const RunAutopilot* p = pilotRef.get();
+        return JsonValue(p ? static_cast<int>(p->finishedRuns.size()) : 0);
+    });
     // The autopilot's finished runs one by one, for the balance simulation.
     driver->AddBranch("autopilotRuns", [pilotRef] {
         JsonArray rows;

@@ -69,7 +69,7 @@ std::string Script(int runs) {
            "goto Game\n"
            "autopilot mistakes 0.1\n"
            "autopilot on\n"
-           "until board.autopilot.finishedRuns >= " +
+           "until autopilotFinishedRuns >= " +
            std::to_string(runs) + " timeout " + std::to_string(runs * 600 + 600) +
            "\n"
            "autopilot off\n"
