@@ -1,0 +1,25 @@
+# Runs the generators with WORK as the repository root and compares every file
+# they write with the one under SOURCE.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/tools)
+file(COPY ${SOURCE}/tools/runcontent DESTINATION ${WORK}/tools)
+foreach(script gen_ramps.py gen_characters.py)
+  execute_process(COMMAND ${PYTHON} tools/runcontent/${script} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "tools/runcontent/${script} failed")
+  endif()
+endforeach()
+file(GLOB_RECURSE made RELATIVE ${WORK}/assets ${WORK}/assets/*)
+if(NOT made)
+  message(FATAL_ERROR "the generators wrote nothing")
+endif()
+foreach(f ${made})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/assets/${f} ${SOURCE}/assets/${f}
+                  RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "assets/${f} is not what tools/runcontent makes now: run its gen_*.py from the "
+                        "repository root and commit the result")
+  endif()
+endforeach()
+list(LENGTH made count)
+message(STATUS "${count} generated files match")
