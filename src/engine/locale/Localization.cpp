@@ -294,6 +294,24 @@ std::string Localization::UsedCharacters() {
     return out;
 }
 
+std::string Localization::LanguageCharacters() {
+    const auto& s = S();
+    std::set<uint32_t> cps;
+    for (size_t i = 0; i < s.tables.size(); ++i) {
+        const auto& t = s.tables[i];
+        CollectCodePoints(t.info.name, cps);
+        const bool current = static_cast<int>(i) == s.current;
+        for (auto& [term, text] : t.terms) {
+            CollectCodePoints(term, cps);
+            if (current) CollectCodePoints(text, cps);
+        }
+    }
+    std::string out;
+    for (uint32_t cp : cps)
+        if (cp >= 0x20) utf8::Append(cp, out);
+    return out;
+}
+
 void Localization::Reset() {
     auto& s = S();
     s.tables.clear();

@@ -76,6 +76,9 @@ public:
 
     // Every distinct character of every loaded text, in UTF-8 (font atlas ranges).
     static std::string UsedCharacters();
+    // What the current language can show: its texts, every table's language
+    // name (the language choice lists them) and the term names.
+    static std::string LanguageCharacters();
 
     // Drops tables, the current language and the logged-once set (tests).
     // Listeners stay: they belong to live objects that remove themselves.

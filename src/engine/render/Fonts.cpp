@@ -19,6 +19,7 @@ struct State {
     size_t base = 0;               // index of the base tier
     std::vector<ImFont*> fonts;    // main atlas, per tier
     bool fallback = false;         // the built-in font: no tiers, no page
+    bool chinese = true;           // the language wants the common Chinese set
     // The extra page: what each tier was asked for after the main build.
     std::vector<std::set<unsigned>> pageWanted;
     std::vector<ImFont*> pageFonts;
@@ -179,6 +180,16 @@ void Fonts::AddText(std::string_view utf8) {
     });
 }
 
+void Fonts::SetLanguage(std::string_view utf8, bool chinese) {
+    State& s = S();
+    s.requested.clear();
+    Decode(utf8, [&](unsigned cp) { s.requested.insert(cp); });
+    s.chinese = chinese;
+    s.font = nullptr;  // the next Build makes the atlas for it
+    s.pageWanted.assign(s.tiers.size(), {});
+    s.pageDirty = false;
+}
+
 bool Fonts::needsRebuild() {
     return S().font == nullptr;
 }
@@ -212,7 +223,8 @@ bool Fonts::Build(ImFontAtlas& atlas) {
     s.pageFonts.assign(s.tiers.size(), nullptr);
     s.pageDirty = false;
 
-    if (!ReadFile(o.latinFile, s.latinData)) return Fallback(atlas, ("UI font " + o.latinFile + " is missing; using the built-in font").c_str());
+    if (!ReadFile(o.latinFile, s.latinData))
+        return Fallback(atlas, ("UI font " + o.latinFile + " is missing; using the built-in font").c_str());
     bool cjk = ReadFile(o.cjkFile, s.cjkData);
     if (!cjk) Log::Warning("CJK font " + o.cjkFile + " is missing; Chinese texts will show as boxes");
 
@@ -224,7 +236,8 @@ bool Fonts::Build(ImFontAtlas& atlas) {
     s.fonts.assign(s.tiers.size(), nullptr);
     for (size_t t = 0; t < s.tiers.size(); ++t) {
         bool base = t == s.base;
-        const ImWchar* common = base && cjk && o.commonChinese ? atlas.GetGlyphRangesChineseSimplifiedCommon() : nullptr;
+        const ImWchar* common =
+            base && cjk && o.commonChinese && s.chinese ? atlas.GetGlyphRangesChineseSimplifiedCommon() : nullptr;
         s.fonts[t] = AddTier(atlas, s.tiers[t], Ranges(base ? s.requested : nonCjk, true, common), base && cjk);
     }
     s.font = s.fonts[s.base];

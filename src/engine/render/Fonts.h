@@ -3,9 +3,9 @@
 // rasterised at several pixel sizes (tiers) so large text is drawn from large
 // glyphs, not scaled up from small ones.
 //
-// The main atlas is built once, at load, from the texts fed before (AddText:
-// the term tables, the labels): the base tier holds every fed character plus
-// the Latin ranges and optionally the common simplified Chinese set; the
+// The main atlas is built once per language, at load, from the texts fed
+// before (SetLanguage, AddText: the language's terms, the labels): the base tier holds every fed character plus
+// the Latin ranges and, for Chinese, the common simplified Chinese set; the
 // other tiers hold the Latin ranges. Texts met later at a size whose tier
 // lacks one of their characters are drawn from the nearest tier that has them
 // and queued for a small extra page, which is built alone between frames: the
@@ -36,7 +36,11 @@ public:
     // Characters the base tier must hold; before the main build they go into
     // the main atlas, after it into the extra page.
     static void AddText(std::string_view utf8);
-    // True until the main atlas is built.
+    // A new language: its characters replace those fed so far, and the main
+    // atlas is built again (once per language). `chinese`: the common Chinese
+    // set joins the base tier (texts typed or named in Chinese).
+    static void SetLanguage(std::string_view utf8, bool chinese);
+    // True until the main atlas is built for the current language.
     static bool needsRebuild();
     // Characters are waiting for the extra page.
     static bool pagePending();

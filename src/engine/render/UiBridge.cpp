@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/locale/Localization.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Fonts.h"
 #include "engine/render/GlRenderer.h"
@@ -86,9 +87,15 @@ int ConnectUi(UiSystem& ui) {
     });
     ui.SetModelViewDrawer(DrawModelView);
     ui.SetFontPicker(Fonts::Pick);
-    // Every text the game can show, for the atlas built at load; texts that
-    // change later are told as they change (a new character goes to a page).
-    Fonts::AddText(ui.UsedCharacters());
+    // Every text the language can show, for the atlas built at load (and again
+    // when the language changes); texts that change later are told as they
+    // change (a new character goes to a page).
+    auto language = [&ui] {
+        const std::string& code = Localization::CurrentLanguageCode();
+        Fonts::SetLanguage(Localization::LanguageCharacters() + ui.LabelCharacters(), code.rfind("zh", 0) == 0);
+    };
+    language();
+    Localization::AddLanguageChangedListener(language);
     Label::SetTextObserver([](std::string_view text) { Fonts::AddText(text); });
     return Renderer::AddOverlay([&ui] { ui.Draw(nullptr, Fonts::main()); });
 }

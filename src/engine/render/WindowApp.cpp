@@ -417,7 +417,15 @@ bool WindowSession::Step(double frameTime) {
     m.renderer.EndFrame();
     Renderer::SetLastStats(m.renderer.stats());
 
-    // Characters met since the last frame: a page of their own, the atlas stays.
+    // A new language: its atlas, once. Characters met since the last frame: a
+    // page of their own, the atlas stays.
+    if (Fonts::needsRebuild()) {
+        Fonts::Build(*io.Fonts);
+        io.FontDefault = Fonts::main();
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+        io.Fonts->ClearTexData();
+    }
     if (Fonts::pagePending()) m.fontPage.Rebuild();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();

@@ -493,6 +493,12 @@ void UiSystem::Draw(ImDrawList* list, ImFont* font) {
 std::string UiSystem::UsedCharacters() const {
     std::vector<uint32_t> cps;
     CollectCodePoints(Localization::UsedCharacters(), cps);
+    CollectCodePoints(LabelCharacters(), cps);
+    return EncodeCodePoints(cps);
+}
+
+std::string UiSystem::LabelCharacters() const {
+    std::vector<uint32_t> cps;
     for (auto& e : screens_)
         ForEachWidget(*e.root, [&](Widget& w) {
             if (auto* l = dynamic_cast<Label*>(&w)) CollectCodePoints(l->text(), cps);

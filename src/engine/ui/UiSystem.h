@@ -132,6 +132,8 @@ public:
     // Every character the UI may show: all loaded terms plus every label's
     // current text, in UTF-8, each once.
     std::string UsedCharacters() const;
+    // The characters the labels show now.
+    std::string LabelCharacters() const;
 
     // Places the children of layout groups (before hit tests, drawing, dumps).
     void LayoutAll();

@@ -105,6 +105,18 @@ TEST(Fonts, FedTextIsInTheAtlasLaterTextGoesToAPageAndEachSizeHasItsTier) {
     Fonts::Pick(16, "\xEE\x80\x80");
     EXPECT_FALSE(Fonts::pagePending());
 
+    // A language change builds the atlas again from its characters alone;
+    // the common Chinese set comes only with Chinese.
+    o.commonChinese = true;
+    Fonts::SetOptions(o);
+    for (bool chinese : {false, true}) {
+        Fonts::SetLanguage("Tony", chinese);
+        EXPECT_TRUE(Fonts::needsRebuild());
+        ASSERT_TRUE(Fonts::Build(atlas));
+        EXPECT_EQ(Fonts::main()->FindGlyphNoFallback(0x9F98), nullptr);         // 龘: the old language's
+        EXPECT_EQ(Fonts::main()->FindGlyphNoFallback(0x7684) != nullptr, chinese);  // 的: a common one
+    }
+
     LogCapture log;
     o.latinFile = "/nonexistent/font.ttf";
     Fonts::SetOptions(o);
