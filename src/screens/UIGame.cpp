@@ -131,8 +131,11 @@ void UIGame::Bind(engine::LayoutBinder& layout) {
         edgeTrickButtonIds.push_back(id);
         edgeTrickSlots_.push_back(b->rect.anchoredPosition.x);
     }
-    if (!dynamic_cast<engine::Button*>(engine::UiSystem::Instance().Instantiate(this, "trickButton").get()))
-        layout.Problem("no Button template \"trickButton\"");
+    // One button per catalogue trick is made from this template when the screen opens.
+    auto probe = engine::UiSystem::Instance().Instantiate(this, "trickButton");
+    auto* made = dynamic_cast<engine::Button*>(probe.get());
+    if (!made || !made->Find<engine::Label>("Text") || !made->Find<engine::Label>("trickScore"))
+        layout.Problem("template \"trickButton\" should be a Button with the labels \"Text\" and \"trickScore\"");
     SetTricksPosition(false);
 }
 
@@ -151,7 +154,7 @@ void UIGame::BuildTrickButtons() {
         b->name = "trickButton" + std::to_string(i);
         if (auto* t = b->Find<engine::Label>("Text")) t->SetTerm(term);
         auto* score = b->Find<engine::Label>("trickScore");
-        if (!score) score = &b->Add<engine::Label>("trickScore");
+        if (!score) score = &b->Add<engine::Label>("trickScore");  // a faulty template, named at Bind
         b->AddPointerDownHandler([this, i] { TrickButton(i, true); });
         b->AddPointerUpHandler([this, i] { TrickButton(i, false); });
         trickButtonsHolder->AddChild(std::move(made));
