@@ -4,6 +4,7 @@
 
 #include "app/Config.h"
 #include "app/Driver.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
@@ -88,6 +89,33 @@ void AddEconomy(engine::Scene&, GameState& game, Driver* driver) {
             placements.Set(name, JsonValue(std::move(p)));
         }
         o.Set("placements", JsonValue(std::move(placements)));
+        return JsonValue(std::move(o));
+    });
+    driver->AddBranch("notifications", [ref] {
+        Vantor::Core::JsonArray list;
+        if (GameState* g = ref.get())
+            for (const auto& n : g->scheduledNotifications) {
+                JsonObject o;
+                o.Set("type", JsonValue(n.type));
+                o.Set("minutes", JsonValue(n.minutes));
+                o.Set("at", JsonValue(engine::FormatTime(n.at, "yyyy-MM-dd HH:mm:ss")));
+                list.emplace_back(std::move(o));
+            }
+        return JsonValue(std::move(list));
+    });
+    driver->AddBranch("banners", [ref] {
+        JsonObject o;
+        GameState* g = ref.get();
+        GameUI* ui = g ? g->gameUI : nullptr;
+        if (!ui) return JsonValue(std::move(o));
+        o.Set("running", JsonValue(ui->runningNotification() && ui->runningNotification()->Running()
+                                       ? ui->runningNotification()->name
+                                       : std::string()));
+        Vantor::Core::JsonArray queued, shown;
+        for (const auto& n : ui->queuedNotificationNames()) queued.emplace_back(n);
+        for (const auto& n : ui->shownNotifications()) shown.emplace_back(n);
+        o.Set("queued", JsonValue(std::move(queued)));
+        o.Set("shown", JsonValue(std::move(shown)));
         return JsonValue(std::move(o));
     });
 }

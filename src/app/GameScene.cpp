@@ -72,6 +72,9 @@ GameSettings ReadGameSettings() {
     s.attributionToken = Config::GetString("attribution.appToken");
     s.attributionEnvironment = Config::GetString("attribution.environment");
     s.revenueEventToken = Config::GetString("attribution.eventTokens.revenue");
+    s.supportUrl = Config::GetString("companyPages.support");
+    s.privacyUrl = Config::GetString("companyPages.privacy");
+    s.termsUrl = Config::GetString("companyPages.terms");
     return s;
 }
 

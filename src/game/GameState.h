@@ -48,6 +48,9 @@ struct GameSettings {
     std::string attributionToken;
     std::string attributionEnvironment;
     std::string revenueEventToken;  // the attribution event of a verified purchase
+    // The company's pages, opened in the system's browser.
+    std::string supportUrl, privacyUrl, termsUrl;
+    std::string applicationId = "com.vantor.halvern";  // the store page's id
 };
 
 class GameState : public engine::Component, public TuningParameters, public consent::UIGDPR::Host {
@@ -157,6 +160,7 @@ public:
     bool highDetail = true;
     bool saveMeOn = true;
     bool leftHanded = false;
+    bool notificationsOn = true;  // local notifications may be scheduled
     bool syncProgress = false;
     std::string userId;
     std::string userCountry = "--";

@@ -137,6 +137,7 @@ void GameState::SharingDismissed() {
 
 void GameState::SetUpNotification(int type, int minutes) {
     // A device would schedule it; the desktop keeps what it would have been.
+    if (!notificationsOn) return;
     const DateTime at = engine::WallClock::UtcNow().AddSeconds(minutes * 60.0);
     scheduledNotifications.push_back({type, minutes, at});
     if (scheduledNotifications.size() > 50) scheduledNotifications.erase(scheduledNotifications.begin());

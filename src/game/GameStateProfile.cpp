@@ -71,6 +71,7 @@ void GameState::LoadBase() {
 
     saveMeOn = GetBool("saveMeOn", true);
     leftHanded = GetBool("leftHanded", false);
+    notificationsOn = GetBool("notificationsOn", true);
     syncProgress = GetBool("syncProgress", false);
 
     playerTrial = HasString("playerTrial") ? Prefs::GetString("playerTrial") : "";
@@ -151,6 +152,7 @@ void GameState::SaveBase() {
     SetBool("highDetail", highDetail);
     SetBool("saveMeOn", saveMeOn);
     SetBool("leftHanded", leftHanded);
+    SetBool("notificationsOn", notificationsOn);
     SetBool("syncProgress", syncProgress);
     Prefs::SetString("userId", userId);
     Prefs::SetString("userCountry", userCountry);

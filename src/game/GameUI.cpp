@@ -688,6 +688,12 @@ void GameUI::ShowChallengeFinishedNotification(std::string_view term, std::strin
                 GameState::SetLocalisedValue(*n.text, "VALUE", value);
             });
 }
+std::vector<std::string> GameUI::queuedNotificationNames() const {
+    std::vector<std::string> names;
+    for (const auto& p : queue_) names.push_back(p.banner->name);
+    return names;
+}
+
 void GameUI::ShowPinataNotification() {
     Enqueue("UIPinataNotification", {});
 }
@@ -717,6 +723,10 @@ void GameUI::PumpNotifications() {
     }
     next.banner->Play();
     running_ = next.banner;
+    std::string shown = next.banner->name;
+    if (next.banner->text) shown += ": " + next.banner->text->displayText();
+    shown_.push_back(std::move(shown));
+    if (shown_.size() > 20) shown_.pop_front();
 }
 
 // ---- Back key and sounds ----------------------------------------------------

@@ -191,6 +191,10 @@ public:
     void ShowCannotSaveNotification();
     void ShowChallengeFinishedNotification(std::string_view term, std::string value);
     size_t queuedNotifications() const { return queue_.size(); }
+    // Names of the banners waiting, in order, and of the last ones shown
+    // ("UITrainingNotification: style complete"), oldest first.
+    std::vector<std::string> queuedNotificationNames() const;
+    const std::deque<std::string>& shownNotifications() const { return shown_; }
     const UINotification* runningNotification() const { return running_; }
 
     // Button sounds.
@@ -232,5 +236,6 @@ private:
         std::function<void(UINotification&)> setUp;
     };
     std::deque<Pending> queue_;
+    std::deque<std::string> shown_;
     UINotification* running_ = nullptr;
 };

@@ -16,6 +16,11 @@
 #include "screens/UIMainMenu.h"
 #include "screens/UIPinata.h"
 #include "screens/UISaveMe.h"
+#include "screens/UILanguage.h"
+#include "screens/UIOther.h"
+#include "screens/UIPromptDialogs.h"
+#include "screens/UISettings.h"
+#include "screens/UIStore.h"
 #include "screens/UIVideoAd.h"
 
 namespace screens {
@@ -26,6 +31,13 @@ void Register() {
     GameUI::RegisterPanel("UISaveMe", [] { return std::make_unique<UISaveMe>(); });
     GameUI::RegisterPanel("UIPinata", [] { return std::make_unique<UIPinata>(); });
     GameUI::RegisterPanel("UIVideoAd", [] { return std::make_unique<UIVideoAd>(); });
+    GameUI::RegisterPanel("UISettings", [] { return std::make_unique<UISettings>(); });
+    GameUI::RegisterPanel("UIStore", [] { return std::make_unique<UIStore>(); });
+    GameUI::RegisterPanel("UIOther", [] { return std::make_unique<UIOther>(); });
+    GameUI::RegisterPanel("UILanguage", [] { return std::make_unique<UILanguage>(); });
+    GameUI::RegisterPanel("UIRateUs", [] { return std::make_unique<UIRateUs>(); });
+    GameUI::RegisterPanel("UIShare", [] { return std::make_unique<UIShare>(); });
+    GameUI::RegisterPanel("UIPack", [] { return std::make_unique<UIPack>(); });
 }
 
 namespace {
@@ -63,15 +75,34 @@ void ConnectAdverts(engine::Scene& scene, GameUI& ui, GameState& game) {
     s.skipChallenge.LeaveEmpty("the challenges screen is not built yet");
 
     engine::Ref<GameState> gameRef(&game);
+    // Agreeing to consent over the pinata asks for its double-up.
+    game.hooks.offerDoubleUp = [gameRef] {
+        if (auto* g = gameRef.get()) g->ShowAd(3);  // adType DoubleUp
+    };
     if (auto* offer = ui.panelAs<UISaveMe>("UISaveMe"))
         offer->hooks.requestAd = [gameRef] {
             if (auto* g = gameRef.get()) g->ShowAd(2);  // adType SaveMe
         };
 }
+
+// The settings' consent toggle and the company's pages.
+void ConnectSettings(GameUI& ui, GameState& game) {
+    engine::Ref<GameUI> uiRef(&ui);
+    game.hooks.refreshConsentToggle = [uiRef] {
+        if (auto* s = uiRef ? uiRef->panelAs<UISettings>("UISettings") : nullptr) s->RefreshGDPR();
+    };
+    engine::Ref<GameState> gameRef(&game);
+    game.hooks.openPrivacyPolicy = [gameRef] {
+        if (auto* g = gameRef.get()) OpenCompanyPage(g->settings.privacyUrl, "privacy policy");
+    };
+    if (auto* s = ui.panelAs<UISettings>("UISettings"))
+        s->sendPrivacyPolicyConsent.LeaveEmpty("the analytics hooks are not connected yet");
+}
 }  // namespace
 
 void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
     ConnectAdverts(scene, ui, game);
+    ConnectSettings(ui, game);
     engine::Ref<Board> boardRef(&board);
     engine::Ref<GameState> gameRef(&game);
     engine::Ref<GameUI> uiRef(&ui);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/ExternalPages.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Camera.h"
@@ -42,6 +43,8 @@ public:
             return false;
         }
         videoUp_ = true;
+        // Outside pages open in the system's browser through SDL, never a shell.
+        ExternalPages::SetOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -82,6 +85,7 @@ public:
 
     void Close() {
         if (context_) SDL_GL_DeleteContext(context_);
+        ExternalPages::SetOpener(nullptr);
         if (window_) SDL_DestroyWindow(window_);
         if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         context_ = nullptr;

@@ -1,0 +1,128 @@
+// The settings, language and store screens, pressed as a player would.
+#include "ScreensFixture.h"
+#include "engine/core/ExternalPages.h"
+#include "engine/locale/Localization.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "screens/UIStore.h"
+
+using namespace screenstest;
+using S = gameState;
+
+TEST_F(Screens, SettingsButtonsFlipTheirFieldsShowThemAndSave) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    gs.tutorialComplete = gs.trickTutorialComplete = gs.vendingTutorialComplete = true;
+    run.ui().ChangeState(S::Settings);
+    run.Frames(2);
+    auto on = [](const char* group, const char* button, const char* toggle) {
+        const std::string base = std::string("UISettings/panel/") + group + "/" + button + "/" + toggle;
+        return engine::UiSystem::Instance().FindByName(base + "/ImageOn")->activeSelf();
+    };
+    struct Case {
+        const char* group;
+        const char* button;
+        const char* toggle;
+        bool GameState::*field;
+        bool inverse;  // the tutorial toggle shows "not complete"
+    } cases[] = {
+        {"musicGroup", "ButtonMusic", "musicToggle", &GameState::musicOn, false},
+        {"sfxGroup", "ButtonSfx", "sfxToggle", &GameState::soundOn, false},
+        {"leftHandedGroup", "ButtonLeftHanded", "leftHandedToggle", &GameState::leftHanded, false},
+        {"saveMeGroup", "ButtonSaveMe", "saveMeToggle", &GameState::saveMeOn, false},
+        {"highDetialGroup", "ButtonHighDetail", "highDetialToggle", &GameState::highDetail, false},
+        {"notificationsGroup", "ButtonNotifications", "notificationsToggle", &GameState::notificationsOn, false},
+        {"tutorialGroup", "ButtonTutorial", "tutorialToggle", &GameState::tutorialComplete, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const bool before = gs.*c.field;
+        EXPECT_EQ(on(c.group, c.button, c.toggle), before != c.inverse);
+        ASSERT_TRUE(run.Press(std::string("UISettings/panel/") + c.group + "/" + c.button));
+        EXPECT_EQ(gs.*c.field, !before);
+        EXPECT_EQ(on(c.group, c.button, c.toggle), !before != c.inverse);
+    }
+    // The tutorial back on: the trick and vending tutorials start again too.
+    EXPECT_FALSE(gs.trickTutorialComplete);
+    EXPECT_FALSE(gs.vendingTutorialComplete);
+    EXPECT_EQ(gs.shadowsOn, gs.highDetail);
+    engine::PreferenceStore stored(app::PrefsPath(dir_.Path().string()));
+    EXPECT_EQ(stored.GetInt("musicOn", -1), gs.musicOn ? 1 : 0);
+    EXPECT_EQ(stored.GetInt("notificationsOn", -1), gs.notificationsOn ? 1 : 0);
+}
+
+TEST_F(Screens, ConsentToggleOnlyWhereAskedGrantsDirectlyAndOpensTheDialogToTakeBack) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    gs.userCountry = "US";
+    run.ui().ChangeState(S::Settings);
+    EXPECT_FALSE(engine::UiSystem::Instance().FindByName("UISettings/panel/targetedAdsGroup")->activeSelf());
+    run.ui().ChangeState(S::MainMenu);
+    gs.userCountry = "DE";
+    gs.userConsent = 0;
+    run.ui().ChangeState(S::Settings);
+    run.Frames(2);
+    ASSERT_TRUE(run.Press("UISettings/panel/targetedAdsGroup/ButtonTargetedAds"));
+    EXPECT_EQ(gs.userConsent, 1);
+    EXPECT_FALSE(run.ui().GDPRDialogueShown());
+    ASSERT_TRUE(run.Press("UISettings/panel/targetedAdsGroup/ButtonTargetedAds"));
+    EXPECT_EQ(gs.userConsent, 1) << "not revoked behind the player's back";
+    EXPECT_TRUE(run.ui().GDPRDialogueShown());
+}
+
+TEST_F(Screens, TheLanguageRelabelsOpenScreensAtOnceAndSurvivesARestart) {
+    {
+        Launch run;
+        ASSERT_TRUE(run.ToMainMenu());
+        run.ui().ChangeState(S::Settings);
+        run.ui().ChangeState(S::Language);
+        run.Frames(2);
+        ASSERT_TRUE(run.Press("UILanguage/ButtonChinese"));
+        EXPECT_EQ(engine::Localization::CurrentLanguage(), "Chinese");
+        auto* back = engine::UiSystem::Instance().Find<engine::Label>("UILanguage/ButtonBack/Text");
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->displayText(), "返回");
+    }
+    engine::Localization::SetCurrentLanguage("English");
+    Launch again;
+    ASSERT_TRUE(again.ToMainMenu());
+    EXPECT_EQ(engine::Localization::CurrentLanguage(), "Chinese");
+    engine::Localization::SetCurrentLanguage("English");
+}
+
+TEST_F(Screens, TheStoreBuysWithItsButtonsAndReturnsWhereItWasOpened) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    gs.wallet.AddGems(2);
+    run.ui().ChangeState(S::Trick);
+    run.ui().ChangeState(S::Store);
+    run.Frames(2);
+    auto* store = run.ui().panelAs<screens::UIStore>("UIStore");
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->priceText[0]->displayText(), "2 gems");
+    ASSERT_TRUE(run.Press("UIStore/scrollbar/Content/product0"));
+    EXPECT_EQ(gs.wallet.coinsCount(), 300);
+    EXPECT_EQ(store->coinsText->displayText(), "300");
+    run.ui().panelAs<UIDialogue>("UIPurchase")->Close();
+    // A refused request elsewhere changes the previous state; the store keeps its own.
+    run.ui().ChangeState(S::Pinata);
+    ASSERT_TRUE(run.Press("UIStore/ButtonBack"));
+    EXPECT_EQ(GameState::currentGameState, S::Trick);
+}
+
+TEST_F(Screens, CompanyPagesOpenThroughTheUrlHandlerOnly) {
+    engine::ExternalPages::ClearOpened();
+    EXPECT_FALSE(engine::ExternalPages::Open("file:///etc/passwd"));
+    EXPECT_FALSE(engine::ExternalPages::Open("https://a.example/\nrm -rf"));
+    EXPECT_TRUE(engine::ExternalPages::opened().empty());
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    run.game().settings.privacyUrl = "https://vantor.example/privacy";
+    run.ui().ChangeState(S::Settings);
+    run.Frames(2);
+    ASSERT_TRUE(run.Press("UISettings/panel/ButtonPrivacy"));
+    ASSERT_EQ(engine::ExternalPages::opened().size(), 1u);
+    EXPECT_EQ(engine::ExternalPages::opened()[0], "https://vantor.example/privacy");
+}
