@@ -3,6 +3,9 @@
 # entry and the icon drawn by tools/icongen. `cpack` in a build folder makes
 # a Debian package of the same tree.
 include(GNUInstallDirs)
+# Installing and packaging take what is built (the game and its icon), not
+# every tool and benchmark of the tree.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 install(TARGETS skate RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 add_dependencies(skate skate_icon)  # so a build of the game alone can be installed
