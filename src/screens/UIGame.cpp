@@ -576,8 +576,9 @@ void UIGame::Tick(float dt) {
     landingPlate->SetActive(!landingText->text().empty());
     // The edge-trick buttons come up while riding toward the coping in reach.
     for (size_t i = 0; i < edgeTrickButtons.size(); ++i) {
-        bool ready = !pauseOpen() && trickButtonsHolder->activeSelf() && hooks.edgeTrickReady &&
-                     hooks.edgeTrickReady(edgeTrickButtonIds[i]);
+        // Not over a first-run page: it asks for the trick button alone, with the run frozen.
+        bool ready = !pauseOpen() && tutorialPage() < 0 && trickButtonsHolder->activeSelf() &&
+                     hooks.edgeTrickReady && hooks.edgeTrickReady(edgeTrickButtonIds[i]);
         edgeTrickButtons[i]->SetActive(ready);
     }
 

@@ -104,3 +104,20 @@ TEST_F(Screens, EdgeTrickButtonsComeUpWhileAPressWouldStartOne) {
         EXPECT_FALSE(board.crashed);
     }
 }
+
+// A first-run page freezes the run and asks for the trick button alone: the
+// edge tricks keep out of it, and come back once the page is gone.
+TEST_F(Screens, EdgeTrickButtonsStayOffTheFirstRunPages) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    run.ui().ChangeState(S::Game);  // the tutorial is not complete: page 0 is up
+    auto* game = run.ui().panelAs<UIGame>("UIGame");
+    ASSERT_EQ(game->tutorialPage(), 0);
+    game->hooks.edgeTrickReady = [](int) { return true; };  // as if riding up in reach
+    run.Frames(1);
+    for (auto* b : game->edgeTrickButtons) EXPECT_FALSE(b->activeSelf()) << b->name;
+    game->TutorialButtonPressed();  // the tap that drops in closes the page
+    run.Frames(1);
+    ASSERT_EQ(game->tutorialPage(), -1);
+    for (auto* b : game->edgeTrickButtons) EXPECT_TRUE(b->activeSelf()) << b->name;
+}
