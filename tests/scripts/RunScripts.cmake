@@ -8,9 +8,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/SkateCommand.cmake)
 
 function(launch script)
   skate(--headless --script ${SCRIPTS}/${script} --data-dir ${WORK} --config ${SCRIPTS}/config.json)
+  set(last_err "${last_err}" PARENT_SCOPE)
 endfunction()
 
 launch(first_launch.skate)
+# A development configuration shows the log on the terminal as well.
+if(NOT last_err MATCHES "playerTrial: ")
+  message(FATAL_ERROR "the development configuration's log is not on the terminal:\n${last_err}")
+endif()
 skate(prefs --data-dir ${WORK} set coinsCount int 500)
 skate(prefs --data-dir ${WORK} set cameraZoom float 6.5)
 launch(second_launch.skate)
