@@ -111,7 +111,7 @@ struct PanelRow {
 };
 
 // Hidden at creation in this order; UINotEnoughCurrency (last) keeps its own state.
-constexpr std::array<PanelRow, 38> kPanels = {{
+constexpr std::array<PanelRow, 39> kPanels = {{
     {"UIGame", Kind::Screen, "Run"},
     {"UIGameWorld", Kind::World, ""},
     {"UIGameOver", Kind::Screen, "Results"},
@@ -149,6 +149,7 @@ constexpr std::array<PanelRow, 38> kPanels = {{
     {"UIPack", Kind::Dialog, "Starter pack"},
     {"UIShare", Kind::Dialog, "Share"},
     {"UIGCPopup", Kind::Dialog, "Sign in"},
+    {"UILeaderboard", Kind::Dialog, "Best runs"},
     {"UINotEnoughCurrency", Kind::Dialog, "Not enough gems"},
 }};
 

@@ -1,5 +1,6 @@
 #include "screens/Screens.h"
 
+#include <charconv>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "screens/UIPinata.h"
 #include "screens/UISaveMe.h"
 #include "screens/UILanguage.h"
+#include "screens/UILeaderboard.h"
 #include "screens/UIOther.h"
 #include "screens/UIPromptDialogs.h"
 #include "screens/UISettings.h"
@@ -38,6 +40,7 @@ void Register() {
     GameUI::RegisterPanel("UIRateUs", [] { return std::make_unique<UIRateUs>(); });
     GameUI::RegisterPanel("UIShare", [] { return std::make_unique<UIShare>(); });
     GameUI::RegisterPanel("UIPack", [] { return std::make_unique<UIPack>(); });
+    GameUI::RegisterPanel("UILeaderboard", [] { return std::make_unique<UILeaderboard>(); });
 }
 
 namespace {
@@ -75,6 +78,23 @@ void ConnectAdverts(engine::Scene& scene, GameUI& ui, GameState& game) {
     s.skipChallenge.LeaveEmpty("the challenges screen is not built yet");
 
     engine::Ref<GameState> gameRef(&game);
+    // Layout buttons ask for an advert by its type number ("ShowAd:0" coins).
+    engine::UiSystem::Instance().RegisterAction("ShowAd", [gameRef](const std::string& arg) {
+        int type = 7;
+        auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), type);
+        if (ec != std::errc() || end != arg.data() + arg.size() || type < 0 || type > 6) {
+            engine::Log::Warning("ShowAd: not an advert type: \"" + arg + "\"");
+            return;
+        }
+        if (auto* g = gameRef.get()) g->ShowAd(type);
+    });
+    // A store request from a layout button ("Purchase:zorvane.iap.gems04").
+    engine::UiSystem::Instance().RegisterAction("Purchase", [gameRef](const std::string& id) {
+        if (auto* g = gameRef.get()) g->PurchaseItem(id);
+    });
+    engine::UiSystem::Instance().RegisterAction("CloseDialog", [uiRef](const std::string& name) {
+        if (auto* d = uiRef ? uiRef->panelAs<UIDialogue>(name) : nullptr) d->Close();
+    });
     // Agreeing to consent over the pinata asks for its double-up.
     game.hooks.offerDoubleUp = [gameRef] {
         if (auto* g = gameRef.get()) g->ShowAd(3);  // adType DoubleUp
@@ -97,6 +117,10 @@ void ConnectSettings(GameUI& ui, GameState& game) {
     };
     if (auto* s = ui.panelAs<UISettings>("UISettings"))
         s->sendPrivacyPolicyConsent.LeaveEmpty("the analytics hooks are not connected yet");
+    // The main menu's leaderboard place: this device's best runs.
+    engine::UiSystem::Instance().RegisterAction("ShowLeaderboard", [uiRef](const std::string&) {
+        if (auto* board = uiRef ? uiRef->panelAs<UILeaderboard>("UILeaderboard") : nullptr) board->Open();
+    });
 }
 }  // namespace
 
