@@ -404,7 +404,8 @@ void GameUI::Collect(const engine::LayoutBinder& binder) {
 
 void GameUI::OnDestroy() {
     auto& ui = engine::UiSystem::Instance();
-    for (const char* action : {"ChangeState", "PlayButtonSfx", "PlayButtonBack"}) ui.RegisterAction(action, {});
+    for (const char* action : {"ChangeState", "PlayButtonSfx", "PlayButtonBack"})
+        ui.RegisterAction(action, {});
     for (engine::Widget* w : owned_)
         if (w && ui.IsScreen(w)) ui.RemoveScreen(w);
     owned_.clear();

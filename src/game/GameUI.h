@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "consent/UIGDPR.h"
+#include "core/GameStateEnum.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widget.h"
-#include "core/GameStateEnum.h"
 
 // A panel the manager switches. Its widgets come from its layout file
 // (assets/UI/<layout>.json); its code binds the ones it drives once, in Bind,

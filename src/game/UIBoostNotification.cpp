@@ -15,8 +15,8 @@ void UIBoostNotification::Tick(float dt) {
         text->SetTerm("Performance boosted +1 to ALL stats for the next");
         boostTimerText->SetActive(true);
         int left = static_cast<int>(r);
-        GameState::SetLocalisedValue(*boostTimerText, "MINUTES", engine::Format("{0:D2}", left / 60), "SECONDS",
-                                     engine::Format("{0:D2}", left % 60));
+        GameState::SetLocalisedValue(*boostTimerText, "MINUTES", engine::Format("{0:D2}", left / 60),
+                                     "SECONDS", engine::Format("{0:D2}", left % 60));
     } else {
         text->SetTerm("Performance boost finished");
         boostTimerText->SetActive(false);

@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "game/GameState.h"
 #include "engine/ui/UiSystem.h"
+#include "game/GameState.h"
 
 namespace screens {
 namespace {
@@ -85,7 +85,8 @@ void UIGame::Bind(engine::LayoutBinder& layout) {
     trickScoreImage = layout.Bind<engine::Image>("trickInfo/trickScoreRow/trickScoreImage");
     trickScore = layout.Bind<engine::Label>("trickInfo/trickScoreRow/trickScoreImage/trickScore");
     trickMultiplierImage = layout.Bind<engine::Image>("trickInfo/trickScoreRow/trickMultiplierImage");
-    trickMultiplier = layout.Bind<engine::Label>("trickInfo/trickScoreRow/trickMultiplierImage/trickMultiplier");
+    trickMultiplier =
+        layout.Bind<engine::Label>("trickInfo/trickScoreRow/trickMultiplierImage/trickMultiplier");
     hypeInfo = layout.Bind("hypeInfo");
     hypeFill = layout.Bind<engine::Image>("hypeInfo/hypeFill");
 
@@ -135,7 +136,8 @@ void UIGame::Bind(engine::LayoutBinder& layout) {
     auto probe = engine::UiSystem::Instance().Instantiate(this, "trickButton");
     auto* made = dynamic_cast<engine::Button*>(probe.get());
     if (!made || !made->Find<engine::Label>("Text") || !made->Find<engine::Label>("trickScore"))
-        layout.Problem("template \"trickButton\" should be a Button with the labels \"Text\" and \"trickScore\"");
+        layout.Problem(
+            "template \"trickButton\" should be a Button with the labels \"Text\" and \"trickScore\"");
     SetTricksPosition(false);
 }
 
@@ -226,7 +228,8 @@ void UIGame::SetTricksPosition(bool leftHanded) {
     }
     // The edge tricks on the same hand, beside the bottom of the column.
     auto* e = edgeTricksHolder;
-    e->SetAnchor(leftHanded ? Vector2{0, 0} : Vector2{1, 0}).SetPivot(leftHanded ? Vector2{0, 0} : Vector2{1, 0});
+    e->SetAnchor(leftHanded ? Vector2{0, 0} : Vector2{1, 0})
+        .SetPivot(leftHanded ? Vector2{0, 0} : Vector2{1, 0});
     e->SetPosition(leftHanded ? Vector2{140, 24} : Vector2{-120, 24});
     // The hand plant keeps the outer place on either side.
     for (size_t i = 0; i < edgeTrickButtons.size(); ++i) {

@@ -39,13 +39,15 @@ TEST_F(Screens, EveryLayoutFileLoadsCleanAndHoldsWhatItsScreensCodeUses) {
         if (!source.empty()) used.insert(source);
         Walk(*screen, [&](engine::Widget& w) {
             if (auto* img = dynamic_cast<engine::Image*>(&w); img && !img->sprite.empty()) {
-                EXPECT_TRUE(engine::Assets::Exists(img->sprite)) << source << ": " << w.name << ": " << img->sprite;
+                EXPECT_TRUE(engine::Assets::Exists(img->sprite))
+                    << source << ": " << w.name << ": " << img->sprite;
             }
             auto* b = dynamic_cast<engine::Button*>(&w);
             if (!b) return;
             for (const std::string& spec : b->actions) {
                 std::string name = spec.substr(0, spec.find(':'));
-                bool known = name.rfind('.', 0) == 0 ? screen->HandlesAction(name.substr(1)) : sys.HasAction(name);
+                bool known =
+                    name.rfind('.', 0) == 0 ? screen->HandlesAction(name.substr(1)) : sys.HasAction(name);
                 EXPECT_TRUE(known) << source << ": " << w.name << ": " << spec;
             }
         });
@@ -58,7 +60,6 @@ TEST_F(Screens, EveryLayoutFileLoadsCleanAndHoldsWhatItsScreensCodeUses) {
         if (entry.path().extension() != ".json" || file == "Style.json") continue;
         EXPECT_TRUE(used.count("UI/" + file)) << file << " is used by no screen";
     }
-    for (const std::string& line : log.Lines())
-        EXPECT_EQ(line.find("UI layout"), std::string::npos) << line;
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("UI layout"), std::string::npos) << line;
     for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("UI style"), std::string::npos) << line;
 }

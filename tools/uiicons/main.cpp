@@ -40,7 +40,9 @@ std::vector<uint8_t> Render(int size, const Shader& shade) {
                     a += c.a;
                 }
             size_t o = (static_cast<size_t>(j) * size + i) * 4;
-            auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+            auto byte = [](float v) {
+                return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+            };
             float n = kSub * kSub;
             px[o + 0] = byte(a > 0 ? r / a : 0);
             px[o + 1] = byte(a > 0 ? g / a : 0);

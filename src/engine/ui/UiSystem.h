@@ -157,7 +157,7 @@ private:
         std::unique_ptr<Widget> root;
         UiLayer layer;
         uint64_t order;
-        std::string source;               // its layout file, if any
+        std::string source;                 // its layout file, if any
         Vantor::Core::JsonValue templates;  // the layout's "templates" object
     };
     Entry* EntryOf(const Widget* root);

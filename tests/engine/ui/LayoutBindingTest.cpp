@@ -102,7 +102,7 @@ TEST_F(LayoutBindingTest, AWidgetTheCodeNeedsAndTheFileLacksIsNamedAndStoodInFor
     Widget& screen = ui.LoadScreen("UIHelp", std::make_unique<Widget>("UIHelp"));
     LayoutBinder binder(screen, ui.SourceOf(&screen));
     Label* title = binder.Bind<Label>("title");
-    Button* ok = binder.Bind<Button>("box/ButtonOk");    // there, but a label
+    Button* ok = binder.Bind<Button>("box/ButtonOk");  // there, but a label
     Label* info = binder.Bind<Label>("box/infoText");  // not there at all
     EXPECT_EQ(title, screen.Find("title"));
     ASSERT_NE(ok, nullptr);
