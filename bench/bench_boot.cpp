@@ -89,8 +89,7 @@ void BM_SaveBase(benchmark::State& state) {
     int round = 0;
     for (auto _ : state) {
         ++round;
-        gs.coinsCount = round;  // a reward: the usual reason to save
-        if (everyKey) {         // every stored value differs from the last save
+        if (everyKey) {  // every stored value differs from the last save
             for (auto& c : gs.data->characters) c.duplicates = round;
             for (auto& b : gs.data->boards) b.duplicates = round;
             for (auto& l : gs.data->locations) l.highscore = round;
@@ -98,7 +97,7 @@ void BM_SaveBase(benchmark::State& state) {
             gs.freeSpinTime = gs.freeSpinTime.AddSeconds(1);
             gs.boardRotationSpeed = 0.5f + (round % 2) * 0.1f;
         }
-        gs.SaveBase();
+        gs.wallet.AddCoins(1);  // a reward, the usual reason to save: the wallet saves
     }
     scene.Quit();
     engine::Prefs::Close();
