@@ -2,6 +2,7 @@
 
 #include "engine/locale/Localization.h"
 #include "game/GameState.h"
+#include "screens/ButtonSquash.h"
 
 namespace screens {
 
@@ -12,6 +13,7 @@ void UILanguage::Bind(engine::LayoutBinder& layout) {
     layout.Bind<engine::Button>("ButtonBack");
     OnCommand("ButtonLaunguage", [this](const std::string& language) { ButtonLaunguage(language); });
     OnCommand("ButtonBack", [this](const std::string&) { ButtonBack(); });
+    ButtonSquash::AttachAll(*this);
 }
 
 void UILanguage::Show() {

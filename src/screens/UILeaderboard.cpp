@@ -2,6 +2,7 @@
 
 #include "engine/core/Format.h"
 #include "game/GameState.h"
+#include "screens/ButtonSquash.h"
 #include "game/LocalScores.h"
 
 namespace screens {
@@ -13,6 +14,7 @@ void UILeaderboard::Bind(engine::LayoutBinder& layout) {
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = layout.Bind<engine::Label>("dialogue/row" + std::to_string(i));
     layout.Bind<engine::Button>("dialogue/ButtonClose");
     OnCommand("ButtonClose", [this](const std::string&) { Close(); });
+    ButtonSquash::AttachAll(*this);
 }
 
 void UILeaderboard::Open() {

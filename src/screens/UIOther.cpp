@@ -4,6 +4,7 @@
 #include "engine/core/ExternalPages.h"
 #include "engine/core/Log.h"
 #include "game/GameState.h"
+#include "screens/ButtonSquash.h"
 
 namespace screens {
 
@@ -27,6 +28,7 @@ void UIOther::Bind(engine::LayoutBinder& layout) {
     OnCommand("ButtonPolicy", [this](const std::string&) { ButtonPolicy(); });
     OnCommand("ButtonTerms", [this](const std::string&) { ButtonTerms(); });
     OnCommand("ButtonBack", [this](const std::string&) { ButtonBack(); });
+    ButtonSquash::AttachAll(*this);
 }
 
 void UIOther::Show() {

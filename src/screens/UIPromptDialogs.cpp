@@ -5,6 +5,7 @@
 #include "engine/core/ExternalPages.h"
 #include "engine/core/Format.h"
 #include "game/GameState.h"
+#include "screens/ButtonSquash.h"
 #include "screens/UIOther.h"
 
 namespace screens {
@@ -27,6 +28,7 @@ void UIRateUs::Bind(engine::LayoutBinder& layout) {
     OnCommand("ButtonRateNow", [this](const std::string&) { ButtonRateNow(); });
     OnCommand("ButtonNotReally", [this](const std::string&) { ButtonNotReally(); });
     OnCommand("ButtonClose", [this](const std::string&) { ButtonClose(); });
+    ButtonSquash::AttachAll(*this);
 }
 
 void UIRateUs::Init() {
@@ -75,6 +77,7 @@ void UIShare::Bind(engine::LayoutBinder& layout) {
     layout.Bind<engine::Button>("dialogue/ButtonClose");
     OnCommand("ButtonShare", [this](const std::string&) { ButtonShare(); });
     OnCommand("ButtonClose", [this](const std::string&) { ButtonClose(); });
+    ButtonSquash::AttachAll(*this);
 }
 
 void UIShare::Init() {
@@ -105,6 +108,7 @@ void UIPack::Bind(engine::LayoutBinder& layout) {
     layout.Bind<engine::Button>("dialogue/ButtonClose");
     OnCommand("ButtonWatch", [this](const std::string&) { ButtonWatch(); });
     OnCommand("ButtonClose", [this](const std::string&) { Close(); });
+    ButtonSquash::AttachAll(*this);
 }
 
 void UIPack::ButtonWatch() {

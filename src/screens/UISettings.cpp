@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "game/GameState.h"
+#include "screens/ButtonSquash.h"
 #include "run/SoundManager.h"
 
 namespace screens {
@@ -49,6 +50,7 @@ void UISettings::Bind(engine::LayoutBinder& layout) {
     OnCommand("ButtonPrivacy", [this](const std::string&) { ButtonPrivacy(); });
     OnCommand("ButtonOther", [this](const std::string&) { ButtonOther(); });
     OnCommand("ButtonBack", [this](const std::string&) { ButtonBack(); });
+    ButtonSquash::AttachAll(*this);
 }
 
 void UISettings::Show() {

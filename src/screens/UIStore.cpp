@@ -3,6 +3,7 @@
 #include "core/EventDispatcher.h"
 #include "engine/input/Input.h"
 #include "game/GameState.h"
+#include "screens/ButtonSquash.h"
 #include "game/Wallet.h"
 
 namespace screens {
@@ -24,6 +25,7 @@ void UIStore::Bind(engine::LayoutBinder& layout) {
     Vantor::Core::GlobalEventDispatcher::GlobalInstance().AddSubscriber(
         this, [this](const std::string&, const Vantor::Core::EventArgs&) { RefreshWallet(); },
         std::string(game::Wallet::kChangedEvent));
+    ButtonSquash::AttachAll(*this);
 }
 
 void UIStore::Show() {

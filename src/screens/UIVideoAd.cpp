@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/GameState.h"
+#include "screens/ButtonSquash.h"
 #include "run/Board.h"
 
 using engine::AdvertOutcome;
@@ -45,6 +46,7 @@ void UIVideoAd::Bind(engine::LayoutBinder& layout) {
     OnCommand("DoubleUpClose", [this](const std::string&) { DoubleUpClose(); });
     OnCommand("ButtonNoAdsOk", [this](const std::string&) { ButtonNoAdsOk(); });
     OnCommand("CloseAdvert", [this](const std::string&) { Answer(AdvertOutcome::Closed); });
+    ButtonSquash::AttachAll(*this);
 }
 
 void UIVideoAd::Only(engine::Widget* panel) {

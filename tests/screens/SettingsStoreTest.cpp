@@ -3,6 +3,7 @@
 #include "engine/core/ExternalPages.h"
 #include "engine/locale/Localization.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "screens/ButtonSquash.h"
 #include "screens/UIStore.h"
 
 using namespace screenstest;
@@ -125,4 +126,29 @@ TEST_F(Screens, CompanyPagesOpenThroughTheUrlHandlerOnly) {
     ASSERT_TRUE(run.Press("UISettings/panel/ButtonPrivacy"));
     ASSERT_EQ(engine::ExternalPages::opened().size(), 1u);
     EXPECT_EQ(engine::ExternalPages::opened()[0], "https://vantor.example/privacy");
+}
+
+TEST_F(Screens, AHeldButtonGrowsWithItsSpringAndComesBackOnRelease) {
+    using screens::ButtonSquash;
+    EXPECT_FLOAT_EQ(ButtonSquash::Growth(0), 0);
+    EXPECT_FLOAT_EQ(ButtonSquash::Growth(0.2f), 0.1f);
+    EXPECT_GT(ButtonSquash::Growth(0.1f), 0.1f) << "it overshoots before it settles";
+    EXPECT_FLOAT_EQ(ButtonSquash::Growth(5), 0.1f);
+
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    run.ui().ChangeState(S::Settings);
+    run.Frames(2);
+    auto& uis = engine::UiSystem::Instance();
+    const char* path = "UISettings/panel/ButtonLanguage";
+    engine::Vector2 at;
+    ASSERT_TRUE(uis.CheckPressable(path, &at));
+    auto* button = uis.Find<engine::Button>(path);
+    engine::Input::InjectPointerDown(at.x, at.y);
+    run.Frames(15);  // a quarter of a second
+    EXPECT_NEAR(button->rect.localScale.x, 1.1f, 1e-3f);
+    engine::Input::InjectPointerUp(at.x, at.y);
+    run.Frames(2);
+    EXPECT_FLOAT_EQ(button->rect.localScale.x, 1.0f);
+    EXPECT_EQ(GameState::currentGameState, S::Language) << "the squash does not take the click";
 }
