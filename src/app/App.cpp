@@ -91,6 +91,7 @@ engine::WindowOptions WindowOptionsOf(const Options& o, FrameStats* stats) {
     w.fixedFrameTime = o.fixedFrameTime;
     w.screenshotPath = o.screenshot;
     w.screenshotFrame = o.screenshotFrame;
+    w.sceneScale = static_cast<float>(Config::GetNumber("sceneScale", 1.0));
     if (o.frameStats && stats)
         w.afterFrame = [stats](engine::Scene&, double seconds) { stats->Add(seconds); };
     return w;

@@ -332,6 +332,16 @@ void GlRenderer::Draw(const std::vector<DrawItem>& items, const ViewSetup& v) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderer::BlitToScreen(const RenderTexturePtr& source, int screenWidth, int screenHeight) {
+    auto it = source ? targets_.find(source.get()) : targets_.end();
+    if (it == targets_.end() || !it->second.fbo) return;
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, it->second.fbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::BlitFramebuffer(0, 0, it->second.width, it->second.height, 0, 0, screenWidth, screenHeight,
+                        GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::EndFrame() {
     for (auto it = targets_.begin(); it != targets_.end();) {
         if (it->second.owner.expired()) {

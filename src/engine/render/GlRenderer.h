@@ -53,6 +53,8 @@ public:
     void Draw(const std::vector<DrawItem>& items, const ViewSetup& view);
     // Frees GPU copies of meshes and targets no longer in use.
     void EndFrame();
+    // Stretches a drawn target over the screen (linear filtering).
+    void BlitToScreen(const RenderTexturePtr& source, int screenWidth, int screenHeight);
     const RenderStats& stats() const { return stats_; }
 
     struct TextureInfo {

@@ -5,7 +5,9 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -263,6 +265,11 @@ bool ParseWindowArgs(int argc, const char* const* argv, WindowOptions& o, std::s
             if (!(v > 0 && v <= 1)) return fail("--fixed-dt needs seconds per frame, above 0 and at most 1");
             o.fixedFrameTime = v;
             ++i;
+        } else if (a == "--scene-scale") {
+            double v = hasValue ? std::atof(argv[i + 1]) : 0;
+            if (!(v >= 0.25 && v <= 1)) return fail("--scene-scale needs a share from 0.25 to 1");
+            o.sceneScale = static_cast<float>(v);
+            ++i;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--no-vsync") {
@@ -315,6 +322,7 @@ struct WindowSession::Impl {
     WindowOptions o;
     Window window;
     FontPage fontPage;
+    RenderTexturePtr sceneTarget;  // the scene below full resolution
     GlRenderer renderer;
     DrawListBuilder drawList;
     bool open = false;
@@ -405,19 +413,49 @@ bool WindowSession::Step(double frameTime) {
         gl::ClearColor(0, 0, 0, 1);
         gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     };
+    // The screen's cameras into a smaller target when the scene is scaled down.
+    const float scale = std::clamp(o.sceneScale, 0.25f, 1.0f);
+    const int sw = std::max(1, static_cast<int>(std::lround(m.window.width() * scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(m.window.height() * scale)));
+    if (scale >= 1.0f) {
+        m.sceneTarget.reset();
+    } else if (!m.sceneTarget || m.sceneTarget->width != sw || m.sceneTarget->height != sh) {
+        m.sceneTarget = std::make_shared<RenderTexture>(sw, sh);
+    }
     // Cameras drawing into textures first, so screens can show what they drew.
     bool screenDrawn = false;
     for (Camera* cam : Camera::DrawOrder()) {
-        if (!cam->targetTexture && !screenDrawn) {
+        const bool toScreen = !cam->targetTexture;
+        if (toScreen && !screenDrawn) {
             screenDrawn = true;
             // Whatever the cameras leave uncovered is black, not last frame's
             // picture; a first camera over the whole screen clears it anyway.
             const Rect& r = cam->rect;
-            if (!(cam->clearColor && r.x <= 0 && r.y <= 0 && r.xMax() >= 1 && r.yMax() >= 1)) clearScreen();
+            bool covers = cam->clearColor && r.x <= 0 && r.y <= 0 && r.xMax() >= 1 && r.yMax() >= 1;
+            if (m.sceneTarget) {
+                ViewSetup black;  // an empty pass clears the whole target
+                black.target = m.sceneTarget;
+                black.width = sw;
+                black.height = sh;
+                if (!covers) m.renderer.Draw({}, black);
+            } else if (!covers) {
+                clearScreen();
+            }
         }
-        m.renderer.Draw(m.drawList.Build(scene, *cam), *cam, m.window.width(), m.window.height());
+        const std::vector<DrawItem>& items = m.drawList.Build(scene, *cam);
+        if (toScreen && m.sceneTarget) {
+            ViewSetup v = ViewSetup::FromCamera(*cam, sw, sh);
+            v.target = m.sceneTarget;
+            m.renderer.Draw(items, v);
+        } else {
+            m.renderer.Draw(items, *cam, m.window.width(), m.window.height());
+        }
     }
     if (!screenDrawn) clearScreen();
+    if (screenDrawn && m.sceneTarget) {
+        m.renderer.BlitToScreen(m.sceneTarget, m.window.width(), m.window.height());
+        gl::Viewport(0, 0, m.window.width(), m.window.height());
+    }
     m.renderer.EndFrame();
     Renderer::SetLastStats(m.renderer.stats());
 

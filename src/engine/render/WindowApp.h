@@ -30,6 +30,9 @@ struct WindowOptions {
     int64_t screenshotFrame = 1;
     bool quitAfterScreenshot = true;  // a screenshot run ends once its picture is written
     FontOptions fonts;
+    // The 3D scene is drawn at this share of the window's resolution and
+    // stretched over it (0.25 to 1; below 1 for weak machines); the UI stays sharp.
+    float sceneScale = 1;
     // Around each frame: after the events are in, and once it is on screen
     // (with the wall time the frame took, in seconds).
     std::function<void(Scene&)> beforeFrame;

@@ -127,11 +127,13 @@ TEST(Fonts, FedTextIsInTheAtlasLaterTextGoesToAPageAndEachSizeHasItsTier) {
 }
 
 TEST(WindowArgs, ReadsItsOwnOptionsAndRejectsBadValues) {
-    const char* good[] = {"skate",  "--screenshot", "out.png",    "--at-frame", "30", "--other",
-                          "--size", "800x600",      "--no-vsync", "--frames",   "100"};
+    const char* good[] = {"skate",    "--screenshot", "out.png",       "--at-frame", "30",  "--other", "--size",
+                          "800x600",  "--no-vsync",   "--frames",      "100",        "--scene-scale", "0.5"};
     WindowOptions o;
+    EXPECT_FLOAT_EQ(o.sceneScale, 1);
     std::string error;
-    ASSERT_TRUE(ParseWindowArgs(11, good, o, &error)) << error;
+    ASSERT_TRUE(ParseWindowArgs(13, good, o, &error)) << error;
+    EXPECT_FLOAT_EQ(o.sceneScale, 0.5f);
     EXPECT_EQ(o.screenshotPath, "out.png");
     EXPECT_EQ(o.screenshotFrame, 30);
     EXPECT_EQ(o.width, 800);
@@ -141,7 +143,8 @@ TEST(WindowArgs, ReadsItsOwnOptionsAndRejectsBadValues) {
 
     std::vector<std::vector<const char*>> bad = {{"skate", "--screenshot"},      {"skate", "--at-frame", "0"},
                                                  {"skate", "--at-frame", "ten"}, {"skate", "--size", "800"},
-                                                 {"skate", "--size", "10x10"},   {"skate", "--frames"}};
+                                                 {"skate", "--size", "10x10"},   {"skate", "--frames"},
+                                                 {"skate", "--scene-scale", "0.1"}, {"skate", "--scene-scale", "2"}};
     for (auto& args : bad) {
         WindowOptions b;
         error.clear();
