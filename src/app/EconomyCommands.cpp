@@ -47,9 +47,6 @@ void AddEconomy(engine::Scene&, GameState& game, Driver* driver) {
     game.clockHooks.upgradeReport.LeaveEmpty("the analytics hooks are not connected yet");
     game.clockHooks.dailyMissionReset.LeaveEmpty("the analytics hooks are not connected yet");
     if (GameUI* ui = game.gameUI) {
-        engine::Ref<GameState> g(&game);
-        ui->hooks.rateUsConditions = [g] { return g && g->RateUsConditions(); };
-        ui->hooks.shareConditions = [g] { return g && g->ShareConditions(); };
         // A desktop has no messaging application to share with.
         ui->hooks.appInstalled = [](std::string_view) { return false; };
     }

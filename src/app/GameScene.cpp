@@ -6,6 +6,7 @@
 #include "app/InputCommands.h"
 #include "app/RunCommands.h"
 #include "app/UiCommands.h"
+#include "consent/Consent.h"
 #include "core/MainThreadDispatcher.h"
 #include "engine/anim/AnimAssets.h"
 #include "engine/assets/Assets.h"
@@ -94,6 +95,16 @@ GameState* AddGameController(engine::Scene& scene) {
     auto* game = object->AddComponent<GameState>(ReadGameSettings());
     game->bgMusic = music;
     object->SetActive(true);
+
+    // Steps of parts this edition does not have yet, empty on purpose.
+    game->hooks.startAttribution.LeaveEmpty("no attribution client in this edition");
+    game->hooks.refreshUnlocked.LeaveEmpty("the map, skater and board screens are not built yet");
+    game->hooks.refreshConsentToggle.LeaveEmpty("the settings screen is not built yet");
+    game->hooks.offerDoubleUp.LeaveEmpty("the pinata's double-up offer comes with the prize dialogs");
+    game->hooks.openPrivacyPolicy.LeaveEmpty("no company pages in this edition: the controller logs the request");
+    game->data->onPricesChanged.LeaveEmpty("the store screen is not built yet");
+    game->wallet.currencyFlow.LeaveEmpty("the analytics hooks take the flows; until then the wallet logs them");
+    consent::LeaveReporterEmpty("the analytics hooks report the dialog's steps once they exist");
 
     engine::Ref<GameState> ref(game);
     panel->hooks.saveProfile = [ref] {

@@ -26,6 +26,8 @@ bool IsEUCountry(std::string_view code);
 using Reporter =
     std::function<void(std::string_view step, std::string_view clickResult, std::string_view context)>;
 void SetReporter(Reporter reporter);
+// The reporter is empty on purpose (the seam check names it otherwise).
+void LeaveReporterEmpty(std::string_view why);
 void Report(std::string_view step, std::string_view clickResult, std::string_view context);
 
 }  // namespace consent

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/Records.h"
+#include "core/Seam.h"
 
 namespace content {
 
@@ -38,9 +39,9 @@ public:
     // Called by CheckChallenges for each challenge it marks complete, with the
     // number of active challenges complete so far (the controller's badge,
     // notification and analytics). May be empty.
-    std::function<void(const Challenge&, int completedCount)> onChallengeCompleted;
+    seams::Hook<void(const Challenge&, int completedCount)> onChallengeCompleted{"Data.onChallengeCompleted"};
     // After InitPrices: the store, map and skater screens show the prices again.
-    std::function<void()> onPricesChanged;
+    seams::Hook<void()> onPricesChanged{"Data.onPricesChanged"};
 
     // The display price of a product from localisedPrices; empty when none
     // (always, in this edition).

@@ -108,6 +108,11 @@ public:
         fn_ = std::forward<F>(f);
         if (!wired()) MarkWired();
     }
+    // Teardown of a process-wide seam whose owner goes (the next one wires it again).
+    void Unwire() {
+        fn_ = nullptr;
+        MarkUnwired();
+    }
     explicit operator bool() const { return static_cast<bool>(fn_); }
 
     R operator()(A... args) const {

@@ -55,18 +55,18 @@ struct GameSettings {
 
 class GameState : public engine::Component, public TuningParameters, public consent::UIGDPR::Host {
 public:
-    // Steps of the controller that belong to parts of the game not in the
-    // scene yet; each is skipped while empty.
+    // Steps of the controller that belong to parts above this module (the
+    // screens, the platform glue); each is wired once by the scene assembly.
     struct Hooks {
-        std::function<void()> pauseRun;                           // the run's pause dialog
-        std::function<bool()> runPauseOpen;
-        std::function<void(const GameSettings&)> startAttribution;
+        seams::Hook<void()> pauseRun{"GameState.pauseRun"};  // the run's pause dialog
+        seams::Hook<bool()> runPauseOpen{"GameState.runPauseOpen", false};
+        seams::Hook<void(const GameSettings&)> startAttribution{"GameState.startAttribution"};
         // A re-applied unlock: refresh the map (0), skater (1) or board (2)
         // screen's items and close the purchase dialog.
-        std::function<void(int kind)> refreshUnlocked;
-        std::function<void()> refreshConsentToggle;  // the settings screen's toggle
-        std::function<void()> offerDoubleUp;
-        std::function<void()> openPrivacyPolicy;
+        seams::Hook<void(int kind)> refreshUnlocked{"GameState.refreshUnlocked"};
+        seams::Hook<void()> refreshConsentToggle{"GameState.refreshConsentToggle"};  // the settings toggle
+        seams::Hook<void()> offerDoubleUp{"GameState.offerDoubleUp"};
+        seams::Hook<void()> openPrivacyPolicy{"GameState.openPrivacyPolicy"};
     };
 
     explicit GameState(GameSettings settings = {});

@@ -541,9 +541,7 @@ void GameUI::Switch(S state, bool enabled) {
 
     if (row->ambience) {
         bool play = enabled && (!gs || gs->soundOn);
-        if (hooks.ambience) {
-            hooks.ambience(play);
-        } else if (gs) {
+        if (gs)
             if (auto* env = gs->environment.get())
                 if (auto* loop = env->GetComponentInChildren<engine::AudioSource>(true)) {
                     if (play)
@@ -551,7 +549,6 @@ void GameUI::Switch(S state, bool enabled) {
                     else if (!enabled)
                         loop->Pause();
                 }
-        }
     }
 }
 
@@ -643,14 +640,13 @@ bool GameUI::GDPRDialogueShown() const {
 
 void GameUI::ShowRateUsDialogue() {
     auto* gs = GameState::Instance();
-    if (!hooks.rateUsConditions || !hooks.rateUsConditions()) return;
-    if (!gs || gs->gamesSinceLastInterstitital <= 1) return;
+    if (!gs || !gs->RateUsConditions() || gs->gamesSinceLastInterstitital <= 1) return;
     OpenDialogue("UIRateUs");
 }
 
 void GameUI::ShowWhatsAppShareDialogue() {
-    if (!hooks.shareConditions || !hooks.shareConditions()) return;
-    if (!hooks.appInstalled || !hooks.appInstalled("com.whatsapp")) return;
+    auto* gs = GameState::Instance();
+    if (!gs || !gs->ShareConditions() || !hooks.appInstalled("com.whatsapp")) return;
     OpenDialogue("UIShare");
 }
 
@@ -664,9 +660,7 @@ void GameUI::Enqueue(std::string_view name, std::function<void(UINotification&)>
 }
 
 void GameUI::ShowPerformanceBoostNotification() {
-    if (hooks.playBoostSfx) {
-        hooks.playBoostSfx();
-    } else if (auto* sm = SoundManager::Instance()) {
+    if (auto* sm = SoundManager::Instance()) {
         Vector3 at = gameObject() ? gameObject()->transform().position() : Vector3();
         sm->PlayClipAtPoint(sm->sfx_statBoost_engaged, at, pitchVariance::None, 1);
     }
@@ -717,9 +711,7 @@ void GameUI::PumpNotifications() {
     Pending next = std::move(queue_.front());
     queue_.pop_front();
     if (next.setUp) next.setUp(*next.banner);
-    if (hooks.playNotificationSfx) {
-        hooks.playNotificationSfx();
-    } else if (auto* sm = SoundManager::Instance()) {
+    if (auto* sm = SoundManager::Instance()) {
         Vector3 at = gameObject() ? gameObject()->transform().position() : Vector3();
         sm->PlayClipAtPoint(sm->sfx_genericNotification, at, pitchVariance::Mild, 1);
     }
@@ -748,10 +740,6 @@ void GameUI::BackKey() {
 
 void GameUI::PlayButtonSfx(bool up) {
     if (!up) return;  // a button sounds on release
-    if (hooks.playButtonSfx) {
-        hooks.playButtonSfx(up);
-        return;
-    }
     if (auto* sm = SoundManager::Instance()) {
         Vector3 at = gameObject() ? gameObject()->transform().position() : Vector3();
         sm->PlayClipAtPoint(sm->sfx_tapButton, at, pitchVariance::Mild, 1);
@@ -759,10 +747,6 @@ void GameUI::PlayButtonSfx(bool up) {
 }
 
 void GameUI::PlayButtonBack() {
-    if (hooks.playButtonBack) {
-        hooks.playButtonBack();
-        return;
-    }
     if (auto* sm = SoundManager::Instance()) {
         Vector3 at = gameObject() ? gameObject()->transform().position() : Vector3();
         sm->PlayClipAtPoint(sm->sfx_tapButton_back, at, pitchVariance::Mild, 1);

@@ -21,6 +21,7 @@
 
 #include "consent/UIGDPR.h"
 #include "core/GameStateEnum.h"
+#include "core/Seam.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
@@ -106,16 +107,9 @@ class GameUI : public engine::Component {
 public:
     GameUI() = default;
 
-    // Steps that belong to parts not in this module; each is skipped while empty.
+    // The platform's side, wired once by the scene assembly.
     struct Hooks {
-        std::function<void(bool on)> ambience;               // play / pause the location's loop
-        std::function<void(bool up)> playButtonSfx;          // tap sound; defaults to the sound manager
-        std::function<void()> playButtonBack;                // back-tap sound
-        std::function<void()> playNotificationSfx;           // banner sound
-        std::function<void()> playBoostSfx;                  // boost-engaged sound
-        std::function<bool()> rateUsConditions;              // the rating rule of the timed events
-        std::function<bool()> shareConditions;               // the sharing rule of the timed events
-        std::function<bool(std::string_view)> appInstalled;  // package id test
+        seams::Hook<bool(std::string_view)> appInstalled{"GameUI.appInstalled", false};  // package id test
     };
     Hooks hooks;
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/Seam.h"
 #include "engine/core/WallClock.h"
 
 namespace game {
@@ -50,10 +51,10 @@ public:
     static constexpr int kBoostSeconds = 180;
 
     // The profile save (the owner's); the wallet never writes storage itself.
-    std::function<void()> save;
+    seams::Hook<void()> save{"Wallet.save"};
     // Seam for the analytics hooks: every currency flow. While unset a flow is
     // written to the debug log so it is never lost silently.
-    std::function<void(const CurrencyFlow&)> currencyFlow;
+    seams::Hook<void(const CurrencyFlow&)> currencyFlow{"Wallet.currencyFlow"};
 
     int coinsCount() const { return coins_; }
     int goldCount() const { return gems_; }

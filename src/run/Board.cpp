@@ -338,7 +338,10 @@ void Board::InitCharacterAndBoard(bool saveMe) {
             std::vector<engine::Rigidbody3D*> bodies;
             c->GetComponentsInChildren(bodies, true);
             for (auto* rb3 : bodies) rb3->SetKinematic(true);
-            if (auto* gc = c->GetComponent<GameCharacter>()) gc->SetRimLight(Tune().rimLightOn);
+            if (auto* gc = c->GetComponent<GameCharacter>()) {
+                gc->SetRimLight(Tune().rimLightOn);
+                gc->handPlantFinished = [this] { HandPlantFinished(); };
+            }
             anim = c->GetComponentInChildren<engine::Animator>(true);
             if (anim) {
                 int layer = content::Data::GetCharacterAnimLayer(sel.characterId);

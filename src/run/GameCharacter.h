@@ -3,6 +3,7 @@
 // fall point, the carried board, the board bone) and the rim light.
 #include <functional>
 
+#include "core/Seam.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -21,7 +22,10 @@ public:
 
     // Where the hand-plant animation's finish goes (the board controller,
     // which has nothing to do there).
-    std::function<void()> handPlantFinished;
+    // The hand plant clip's end event; the run's board takes it. A preview
+    // skater (menus, prizes) has no run to tell.
+    seams::Hook<void()> handPlantFinished{"GameCharacter.handPlantFinished"};
+    GameCharacter() { handPlantFinished.LeaveEmpty("a preview skater has no run to tell"); }
 
     // References left unset are looked up below the model by the skeleton's
     // names: target "Hips", board and boardSkeleton "Board", characterBase the

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Seam.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
@@ -73,8 +74,8 @@ public:
 
     // What the manager asks of the game controller, wired by it at creation.
     // Unset: sound is on and no skater is selected.
-    std::function<bool()> soundOn;
-    std::function<const content::Character*()> selectedCharacter;
+    seams::Hook<bool()> soundOn{"SoundManager.soundOn", true};
+    seams::Hook<const content::Character*()> selectedCharacter{"SoundManager.selectedCharacter", nullptr};
 
     // Fills every clip field from the library by its field name; lists take
     // "<field>_1", "<field>_2", ... up to the first that has no file.

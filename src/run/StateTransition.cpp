@@ -2,18 +2,23 @@
 
 #include <string>
 
+#include "core/Seam.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 
 namespace {
-std::function<void(int)>& Handler() {
-    static std::function<void(int)> handler;
+seams::Hook<void(int)>& Handler() {
+    static seams::Hook<void(int)> handler{"StateTransition.screenManager"};
     return handler;
 }
 }  // namespace
 
 void StateTransition::SetScreenManager(std::function<void(int state)> changeState) {
-    Handler() = std::move(changeState);
+    // The manager of the scene hands it in at creation and takes it back when it goes.
+    if (changeState)
+        Handler().Wire(std::move(changeState));
+    else
+        Handler().Unwire();
 }
 
 void StateTransition::Request(int state) {

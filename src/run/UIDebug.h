@@ -8,20 +8,21 @@
 #include <string>
 #include <string_view>
 
+#include "core/Seam.h"
 #include "engine/core/Component.h"
 #include "run/Tuning.h"
 
 class UIDebug : public engine::Component {
 public:
     struct Hooks {
-        std::function<void()> saveProfile;            // after ButtonReset and ButtonPreset1
-        std::function<void()> close;                  // reset the board, fire "startGame"
-        std::function<void(int)> layoutTrickButtons;  // place the run screen's trick buttons
-        std::function<void(bool)> showTricks;         // trick-button holder visibility
-        std::function<void(bool)> showEnvironment;    // location scenery visibility
-        std::function<void()> resetAll;               // catalogue progress back to the rows
-        std::function<void()> unlockAll;
-        std::function<void()> lockAll;  // the profile of a first launch
+        seams::Hook<void()> saveProfile{"UIDebug.saveProfile"};            // after ButtonReset and ButtonPreset1
+        seams::Hook<void()> close{"UIDebug.close"};                  // reset the board, fire "startGame"
+        seams::Hook<void(int)> layoutTrickButtons{"UIDebug.layoutTrickButtons"};  // place the run screen's trick buttons
+        seams::Hook<void(bool)> showTricks{"UIDebug.showTricks"};         // trick-button holder visibility
+        seams::Hook<void(bool)> showEnvironment{"UIDebug.showEnvironment"};    // location scenery visibility
+        seams::Hook<void()> resetAll{"UIDebug.resetAll"};               // catalogue progress back to the rows
+        seams::Hook<void()> unlockAll{"UIDebug.unlockAll"};
+        seams::Hook<void()> lockAll{"UIDebug.lockAll"};  // the profile of a first launch
     };
 
     enum SliderId {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Seam.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -22,17 +23,17 @@ namespace screens {
 class UIGame : public UIScreen {
 public:
     struct Hooks {
-        std::function<void(int id, bool down)> trick;  // the board's trick buttons, edge tricks included
-        std::function<bool(int id)> edgeTrickReady;    // a hand plant / grind press would start now
-        std::function<bool()> crashed;
-        std::function<bool()> dropInRunning;
-        std::function<void()> startDropIn;  // fires "dropIn" and starts the drop-in
-        std::function<void()> stopRollingSound;
-        std::function<void()> resetBoard;
-        std::function<void()> clearPickups;  // the coins and the pinata
-        std::function<void()> openDebugPanel;
+        seams::Hook<void(int id, bool down)> trick{"UIGame.trick"};  // the board's trick buttons, edge tricks included
+        seams::Hook<bool(int id)> edgeTrickReady{"UIGame.edgeTrickReady"};    // a hand plant / grind press would start now
+        seams::Hook<bool()> crashed{"UIGame.crashed"};
+        seams::Hook<bool()> dropInRunning{"UIGame.dropInRunning"};
+        seams::Hook<void()> startDropIn{"UIGame.startDropIn"};  // fires "dropIn" and starts the drop-in
+        seams::Hook<void()> stopRollingSound{"UIGame.stopRollingSound"};
+        seams::Hook<void()> resetBoard{"UIGame.resetBoard"};
+        seams::Hook<void()> clearPickups{"UIGame.clearPickups"};  // the coins and the pinata
+        seams::Hook<void()> openDebugPanel{"UIGame.openDebugPanel"};
         // The analytics tutorial step ("spin_completed", "board_aligned", ...).
-        std::function<void(std::string_view step, bool spinnedAtFirstTry)> tutorialStepEvent;
+        seams::Hook<void(std::string_view step, bool spinnedAtFirstTry)> tutorialStepEvent{"UIGame.tutorialStepEvent"};
     };
     Hooks hooks;
 

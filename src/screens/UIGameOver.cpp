@@ -114,9 +114,7 @@ void UIGameOver::Tick(float dt) {
     if (!bestPlayed_) {
         bestPlayed_ = true;
         if (newBest_) {
-            if (hooks.playNewBest)
-                hooks.playNewBest();
-            else if (auto* sm = SoundManager::Instance())
+            if (auto* sm = SoundManager::Instance())
                 sm->PlayClipAtPoint(sm->sfx_newBest, {}, pitchVariance::None, 1);
         }
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/Seam.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -27,11 +28,10 @@ struct RunStats {
 class UIGameOver : public UIScreen {
 public:
     struct Hooks {
-        std::function<RunStats()> stats;
-        std::function<void()> resetBoard;
-        std::function<void()> startGame;     // the skater's "startGame" trigger
-        std::function<void()> clearPickups;  // the coins and the pinata
-        std::function<void()> playNewBest;
+        seams::Hook<RunStats()> stats{"UIGameOver.stats"};
+        seams::Hook<void()> resetBoard{"UIGameOver.resetBoard"};
+        seams::Hook<void()> startGame{"UIGameOver.startGame"};     // the skater's "startGame" trigger
+        seams::Hook<void()> clearPickups{"UIGameOver.clearPickups"};  // the coins and the pinata
     };
     Hooks hooks;
 

@@ -34,9 +34,7 @@ void UIMainMenu::Show() {
 }
 
 void UIMainMenu::ButtonPlay() {
-    if (hooks.playStartSfx) {
-        hooks.playStartSfx();
-    } else if (auto* sm = SoundManager::Instance()) {
+    if (auto* sm = SoundManager::Instance()) {
         sm->PlayClipAtPoint(sm->sfx_startPlay, {}, pitchVariance::None, 1);
     }
     if (hooks.startGame) hooks.startGame();

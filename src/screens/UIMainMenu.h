@@ -5,6 +5,7 @@
 // screens.
 #include <functional>
 
+#include "core/Seam.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -15,8 +16,7 @@ namespace screens {
 class UIMainMenu : public UIScreen {
 public:
     struct Hooks {
-        std::function<void()> startGame;  // the skater's "startGame" trigger
-        std::function<void()> playStartSfx;
+        seams::Hook<void()> startGame{"UIMainMenu.startGame"};  // the skater's "startGame" trigger
     };
     Hooks hooks;
 

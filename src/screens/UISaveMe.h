@@ -6,6 +6,7 @@
 // follows each choice is the run-end owner's (GameState::runEnd).
 #include <functional>
 
+#include "core/Seam.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -17,7 +18,7 @@ namespace screens {
 class UISaveMe : public UIDialogue {
 public:
     struct Hooks {
-        std::function<void()> requestAd;  // a rewarded advert of the continue kind; unset: none to show
+        seams::Hook<void()> requestAd{"UISaveMe.requestAd"};  // a rewarded advert of the continue kind; unset: none to show
     };
     Hooks hooks;
 

@@ -326,7 +326,7 @@ TEST_F(GameBoot, PauseStopsGameTimeAndSavesQuitSavesAndNothingIsSavedBeforeLoadi
 
     // The run's pause dialog keeps game time stopped after a resume.
     bool pauseOpen = true;
-    gs.hooks.runPauseOpen = [&] { return pauseOpen; };
+    gs.hooks.runPauseOpen.Replace([&] { return pauseOpen; });
     run.scene.Pause(true);
     run.scene.Pause(false);
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);

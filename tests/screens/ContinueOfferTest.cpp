@@ -23,9 +23,8 @@ TEST_F(Screens, TheContinueOfferLooksTheWayItWorks) {
     ASSERT_NE(offer, nullptr);
     const auto& style = engine::UiStyle::Get();
     // The game wires its adverts; a build without a presenter has none to show.
-    const auto requestAd = offer->hooks.requestAd;
-    ASSERT_TRUE(requestAd);
-    offer->hooks.requestAd = nullptr;
+    ASSERT_TRUE(offer->hooks.requestAd);
+    offer->hooks.requestAd.Unwire();
 
     for (int price : {0, 2}) {
         ui.ChangeState(S::MainMenu);
