@@ -23,9 +23,9 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameDump.h"
-#include "game/ProgressDump.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
+#include "game/ProgressDump.h"
 #include "run/MainCamera.h"
 #include "run/Pickup.h"
 #include "run/RampBuilder.h"
@@ -101,9 +101,11 @@ GameState* AddGameController(engine::Scene& scene) {
     game->hooks.refreshUnlocked.LeaveEmpty("the map, skater and board screens are not built yet");
     game->hooks.refreshConsentToggle.LeaveEmpty("the settings screen is not built yet");
     game->hooks.offerDoubleUp.LeaveEmpty("the pinata's double-up offer comes with the prize dialogs");
-    game->hooks.openPrivacyPolicy.LeaveEmpty("no company pages in this edition: the controller logs the request");
+    game->hooks.openPrivacyPolicy.LeaveEmpty(
+        "no company pages in this edition: the controller logs the request");
     game->data->onPricesChanged.LeaveEmpty("the store screen is not built yet");
-    game->wallet.currencyFlow.LeaveEmpty("the analytics hooks take the flows; until then the wallet logs them");
+    game->wallet.currencyFlow.LeaveEmpty(
+        "the analytics hooks take the flows; until then the wallet logs them");
     consent::LeaveReporterEmpty("the analytics hooks report the dialog's steps once they exist");
 
     engine::Ref<GameState> ref(game);

@@ -65,7 +65,9 @@ Board* AddRun(engine::Scene& scene, GameState* game, Driver* driver) {
     if (!board) board = Board::CreateRig(scene);
     engine::Ref<Board> boardRef(board);
     SoundManager::ConnectBoard(board->hooks);
-    board->hooks.pointerOverUI = [](engine::Vector2 p) { return engine::UiSystem::Instance().IsPointerOverUI(p); };
+    board->hooks.pointerOverUI = [](engine::Vector2 p) {
+        return engine::UiSystem::Instance().IsPointerOverUI(p);
+    };
     board->hooks.developmentBuild = engine::Application::isDevelopmentBuild();
     if (game) {
         game->AttachBoard(*board);

@@ -63,8 +63,10 @@ public:
     // Tests that stand in for the real part, and teardown (nullptr).
     void Replace(I* impl) {
         impl_ = impl;
-        if (!impl) MarkUnwired();
-        else if (!wired()) MarkWired();
+        if (!impl)
+            MarkUnwired();
+        else if (!wired())
+            MarkWired();
     }
     I& operator*() const { return impl_ ? *impl_ : Default(); }
     I* operator->() const { return impl_ ? impl_ : &Default(); }
@@ -97,8 +99,7 @@ public:
     }
     // hook = f is Wire(f): once only.
     template <class F>
-        requires std::is_invocable_r_v<R, F&, A...>
-    Hook& operator=(F&& f) {
+    requires std::is_invocable_r_v<R, F&, A...> Hook& operator=(F&& f) {
         Wire(std::forward<F>(f));
         return *this;
     }

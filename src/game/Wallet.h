@@ -38,9 +38,9 @@ struct CurrencyFlow {
 struct WalletChange {
     int coins = 0;
     int gems = 0;
-    int spins = 0;               // paid prize machine spins to count
-    bool takePack = false;       // the starter pack was taken
-    std::string context = {};    // the currency flow context; empty reports no flow
+    int spins = 0;             // paid prize machine spins to count
+    bool takePack = false;     // the starter pack was taken
+    std::string context = {};  // the currency flow context; empty reports no flow
 };
 
 class Wallet {

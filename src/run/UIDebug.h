@@ -15,12 +15,13 @@
 class UIDebug : public engine::Component {
 public:
     struct Hooks {
-        seams::Hook<void()> saveProfile{"UIDebug.saveProfile"};            // after ButtonReset and ButtonPreset1
-        seams::Hook<void()> close{"UIDebug.close"};                  // reset the board, fire "startGame"
-        seams::Hook<void(int)> layoutTrickButtons{"UIDebug.layoutTrickButtons"};  // place the run screen's trick buttons
-        seams::Hook<void(bool)> showTricks{"UIDebug.showTricks"};         // trick-button holder visibility
-        seams::Hook<void(bool)> showEnvironment{"UIDebug.showEnvironment"};    // location scenery visibility
-        seams::Hook<void()> resetAll{"UIDebug.resetAll"};               // catalogue progress back to the rows
+        seams::Hook<void()> saveProfile{"UIDebug.saveProfile"};  // after ButtonReset and ButtonPreset1
+        seams::Hook<void()> close{"UIDebug.close"};              // reset the board, fire "startGame"
+        seams::Hook<void(int)> layoutTrickButtons{
+            "UIDebug.layoutTrickButtons"};                         // place the run screen's trick buttons
+        seams::Hook<void(bool)> showTricks{"UIDebug.showTricks"};  // trick-button holder visibility
+        seams::Hook<void(bool)> showEnvironment{"UIDebug.showEnvironment"};  // location scenery visibility
+        seams::Hook<void()> resetAll{"UIDebug.resetAll"};  // catalogue progress back to the rows
         seams::Hook<void()> unlockAll{"UIDebug.unlockAll"};
         seams::Hook<void()> lockAll{"UIDebug.lockAll"};  // the profile of a first launch
     };

@@ -213,17 +213,17 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
         // The trick info, the streak bar and the tutorial's moments of the ride.
         UIGame* hud = g;
         board.hooks.startTrickInfo = [hud, uiRef](int id, int score, float multi) {
-                if (uiRef) hud->StartTrickInfo(id, score, multi);
-            };
+            if (uiRef) hud->StartTrickInfo(id, score, multi);
+        };
         board.hooks.updateTrickScore = [hud, uiRef](int score) {
-                if (uiRef) hud->UpdateTrickScore(score);
-            };
+            if (uiRef) hud->UpdateTrickScore(score);
+        };
         board.hooks.hideTrickInfo = [hud, uiRef] {
-                if (uiRef) hud->HideTrickInfo();
-            };
+            if (uiRef) hud->HideTrickInfo();
+        };
         board.hooks.setHype = [hud, uiRef](float value, float max) {
-                if (uiRef) hud->SetHype(value, max);
-            };
+            if (uiRef) hud->SetHype(value, max);
+        };
         {
             g->runReportsTricks = true;
             board.hooks.tutorial = [hud, uiRef, tutorialRef](TutorialEvent e, int id) {

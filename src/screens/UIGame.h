@@ -23,8 +23,10 @@ namespace screens {
 class UIGame : public UIScreen {
 public:
     struct Hooks {
-        seams::Hook<void(int id, bool down)> trick{"UIGame.trick"};  // the board's trick buttons, edge tricks included
-        seams::Hook<bool(int id)> edgeTrickReady{"UIGame.edgeTrickReady"};    // a hand plant / grind press would start now
+        seams::Hook<void(int id, bool down)> trick{
+            "UIGame.trick"};  // the board's trick buttons, edge tricks included
+        seams::Hook<bool(int id)> edgeTrickReady{
+            "UIGame.edgeTrickReady"};  // a hand plant / grind press would start now
         seams::Hook<bool()> crashed{"UIGame.crashed"};
         seams::Hook<bool()> dropInRunning{"UIGame.dropInRunning"};
         seams::Hook<void()> startDropIn{"UIGame.startDropIn"};  // fires "dropIn" and starts the drop-in
@@ -33,7 +35,8 @@ public:
         seams::Hook<void()> clearPickups{"UIGame.clearPickups"};  // the coins and the pinata
         seams::Hook<void()> openDebugPanel{"UIGame.openDebugPanel"};
         // The analytics tutorial step ("spin_completed", "board_aligned", ...).
-        seams::Hook<void(std::string_view step, bool spinnedAtFirstTry)> tutorialStepEvent{"UIGame.tutorialStepEvent"};
+        seams::Hook<void(std::string_view step, bool spinnedAtFirstTry)> tutorialStepEvent{
+            "UIGame.tutorialStepEvent"};
     };
     Hooks hooks;
 

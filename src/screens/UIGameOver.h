@@ -30,7 +30,7 @@ public:
     struct Hooks {
         seams::Hook<RunStats()> stats{"UIGameOver.stats"};
         seams::Hook<void()> resetBoard{"UIGameOver.resetBoard"};
-        seams::Hook<void()> startGame{"UIGameOver.startGame"};     // the skater's "startGame" trigger
+        seams::Hook<void()> startGame{"UIGameOver.startGame"};        // the skater's "startGame" trigger
         seams::Hook<void()> clearPickups{"UIGameOver.clearPickups"};  // the coins and the pinata
     };
     Hooks hooks;

@@ -18,7 +18,8 @@ namespace screens {
 class UISaveMe : public UIDialogue {
 public:
     struct Hooks {
-        seams::Hook<void()> requestAd{"UISaveMe.requestAd"};  // a rewarded advert of the continue kind; unset: none to show
+        seams::Hook<void()> requestAd{
+            "UISaveMe.requestAd"};  // a rewarded advert of the continue kind; unset: none to show
     };
     Hooks hooks;
 
