@@ -100,7 +100,6 @@ GameState* AddGameController(engine::Scene& scene) {
     game->hooks.startAttribution.LeaveEmpty("no attribution client in this edition");
     game->hooks.refreshUnlocked.LeaveEmpty("the map, skater and board screens are not built yet");
     game->hooks.refreshConsentToggle.LeaveEmpty("the settings screen is not built yet");
-    game->hooks.offerDoubleUp.LeaveEmpty("the pinata's double-up offer comes with the prize dialogs");
     game->hooks.openPrivacyPolicy.LeaveEmpty(
         "no company pages in this edition: the controller logs the request");
     game->data->onPricesChanged.LeaveEmpty("the store screen is not built yet");

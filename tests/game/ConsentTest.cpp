@@ -156,7 +156,7 @@ TEST_F(GameBoot, AgreeingDuringThePinataRewardOffersTheDoubleUpAndDecliningEndsI
     Launch run;
     ASSERT_TRUE(run.RunToMainMenu());
     int offers = 0;
-    run.game().hooks.offerDoubleUp = [&] { ++offers; };
+    run.game().hooks.offerDoubleUp.Replace([&] { ++offers; });
     GameState::currentGameState = gameState::Pinata;
     run.ui().ShowGDPRDialogue("settings_popup");
     run.ui().gdpr().agreeButton().Click();
