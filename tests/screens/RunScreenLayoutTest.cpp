@@ -113,7 +113,7 @@ TEST_F(Screens, EdgeTrickButtonsStayOffTheFirstRunPages) {
     run.ui().ChangeState(S::Game);  // the tutorial is not complete: page 0 is up
     auto* game = run.ui().panelAs<UIGame>("UIGame");
     ASSERT_EQ(game->tutorialPage(), 0);
-    game->hooks.edgeTrickReady = [](int) { return true; };  // as if riding up in reach
+    game->hooks.edgeTrickReady.Replace([](int) { return true; });  // as if riding up in reach
     run.Frames(1);
     for (auto* b : game->edgeTrickButtons) EXPECT_FALSE(b->activeSelf()) << b->name;
     game->TutorialButtonPressed();  // the tap that drops in closes the page
