@@ -180,7 +180,7 @@ std::unique_ptr<UIScreen> DefaultPanel(const PanelRow& row) {
 
 // The layout a panel is read from: its own, else the shared one of its kind.
 std::string LayoutOf(const PanelRow& row, const UIScreen* screen) {
-    if (screen && !screen->layout.empty()) return screen->layout;
+    if (screen && !screen->layoutFile.empty()) return screen->layoutFile;
     if (engine::Assets::Exists("UI/" + std::string(row.name) + ".json")) return std::string(row.name);
     switch (row.kind) {
         case Kind::Dialog:

@@ -38,7 +38,7 @@ public:
     const char* TypeName() const override { return "UIScreen"; }
     // The layout file's name; empty: the panel's own name when that file
     // exists, else the manager's shared layout for its kind.
-    std::string layout;
+    std::string layoutFile;
     // Once, right after the layout is read: look up the widgets by name and
     // say which commands (".name" in the layout) the screen's code answers.
     virtual void Bind(engine::LayoutBinder& /*layout*/) {}
