@@ -18,8 +18,10 @@ std::unique_ptr<UiStyle>& Slot() {
 
 const UiStyle& UiStyle::Get() {
     auto& s = Slot();
-    if (!s) {
+    // Read again when the assets folder changed (tests point it elsewhere).
+    if (!s || s->root_ != Assets::Root()) {
         s = std::make_unique<UiStyle>();
+        s->root_ = Assets::Root();
         s->Load();
     }
     return *s;

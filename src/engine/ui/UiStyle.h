@@ -13,7 +13,8 @@ namespace engine {
 
 class UiStyle {
 public:
-    // Loaded on first use; Reload reads the file again (tests, after SetRoot).
+    // Loaded on first use and again after the assets folder changed; Reload
+    // reads the file again on the next use.
     static const UiStyle& Get();
     static void Reload();
 
@@ -26,6 +27,7 @@ public:
 
 private:
     void Load();
+    std::string root_;  // the assets folder it was read from
     std::map<std::string, Color, std::less<>> colours_;
 };
 
