@@ -35,6 +35,11 @@ constexpr uint32_t kType = Fnv1a("type");
 constexpr uint32_t kJson = Fnv1a("json");
 constexpr uint32_t kTimeCreated = Fnv1a("timeCreated");
 constexpr uint32_t kEnd = Fnv1a("end");
+constexpr uint32_t kDrop = Fnv1a("drop");
+constexpr size_t kCompactAfter = 256;  // dropped records tolerated behind "drop" lines
+
+int64_t ClampTicks(int64_t t, int64_t now) { return std::clamp<int64_t>(t, 0, std::max<int64_t>(now, 0)); }
+
 
 void AppendInt(int64_t v, std::string& out) {
     char buf[24];
@@ -52,6 +57,15 @@ void AppendField(std::string& out, std::string_view key, std::string_view value)
     out.append(key).push_back(' ');
     for (char c : value) out.push_back(c == '\n' || c == '\r' ? ' ' : c);
     out.push_back('\n');
+}
+
+void WriteRecord(std::string& text, const Tessaly::Event& e) {
+    AppendField(text, "userId", e.userId);
+    AppendField(text, "sessionId", e.sessionId);
+    AppendField(text, "type", e.type);
+    AppendField(text, "json", e.json);
+    AppendField(text, "timeCreated", std::to_string(e.timeCreated));
+    text += "end\n";
 }
 
 std::string& DataDirectoryRef() {
@@ -97,6 +111,7 @@ Tessaly::~Tessaly() {
     if (processInstance_) Logger::Disable();
     if (Started()) Stop();
     if (worker_.joinable()) worker_.join();
+    if (persister_.joinable()) persister_.join();
 }
 
 void Tessaly::SetDataDirectory(std::string directory) {
@@ -184,6 +199,7 @@ void Tessaly::Start() {
         cancel_.store(false);
         ArmLocked(options_.transmissionInterval);
         if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
+        if (!persister_.joinable()) persister_ = std::thread([this] { PersisterLoop(); });
     }
     Logger::Log("[INFO ] Tessaly started");
 }
@@ -201,6 +217,7 @@ void Tessaly::Stop() {
         due_.reset();
     }
     wake_.notify_all();
+    persistWake_.notify_all();
     {
         // A request in flight gets a short grace, then is aborted (its package
         // is requeued and saved), so Stop never waits for a full time-out.
@@ -208,6 +225,7 @@ void Tessaly::Stop() {
         if (!cycleDone_.wait_for(lock, options_.stopGrace, [&] { return !running_; })) cancel_.store(true);
     }
     if (worker_.joinable()) worker_.join();
+    if (persister_.joinable()) persister_.join();
     {
         std::lock_guard lock(mutex_);
         stopping_ = false;
@@ -239,13 +257,63 @@ bool Tessaly::Queue(std::string_view eventType, std::string_view json) {
             return false;
         }
         events_.push_back(
-            Event{*userId_, *sessionId_, std::string(eventType), std::string(json), brace, now});
-        ++generation_;
+            Event{*userId_, *sessionId_, std::string(eventType), std::string(json), brace, now, nextSeq_++});
+        ++pendingAppend_;
+        const size_t limit = std::max<size_t>(1, options_.maxQueuedEvents);
+        while (events_.size() + inFlight_.size() > limit && !events_.empty()) {
+            // The package in flight is older, but it cannot be taken back here.
+            if (inFlight_.empty()) {
+                DropHeadLocked(1);
+            } else {
+                needsRewrite_ = true;
+                pendingAppend_ = std::min(pendingAppend_, events_.size() + inFlight_.size() - 1);
+            }
+            events_.pop_front();
+            ++dropped_;
+            if (dropped_ == 1 || dropped_ % 1000 == 0)
+                LogLine("[WARN ] Queue full, dropped the oldest event (", std::to_string(dropped_),
+                        " dropped so far)");
+        }
+        persistWanted_ = true;
         // Start-of-session events go out at once; while stopped they wait.
         if (started_ && (eventType == "init" || eventType == "client_init")) ArmLocked(options_.rearmDelay);
     }
+    persistWake_.notify_one();
     Logger::Log("[INFO ] Event queued");
     return true;
+}
+
+void Tessaly::DropHeadLocked(size_t count) {
+    const size_t total = events_.size() + inFlight_.size();
+    const size_t inFile = total - std::min(pendingAppend_, total);
+    if (count <= inFile) {
+        pendingDrop_ += count;
+    } else {
+        pendingDrop_ += inFile;
+        pendingAppend_ -= std::min(pendingAppend_, count - inFile);
+    }
+    persistWanted_ = true;
+}
+
+void Tessaly::PersisterLoop() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (!persistWanted_) {
+            persistWake_.wait(lock);
+            continue;
+        }
+        // A short wait gathers a burst of events into one write.
+        if (persistWake_.wait_for(lock, options_.persistDelay, [&] { return stopping_; })) break;
+        lock.unlock();
+        try {
+            Serialize();
+        } catch (const std::exception& e) {
+            LogLine("[ERROR] Error serializing events: ", e.what());
+        } catch (...) {
+            Logger::Log("[ERROR] Error serializing events: unknown error");
+        }
+        lock.lock();
+    }
 }
 
 void Tessaly::WorkerLoop() {
@@ -285,12 +353,7 @@ void Tessaly::TimerExpired() {
     // Whatever went wrong mid-send, the package goes back rather than stay stuck.
     {
         std::lock_guard lock(mutex_);
-        if (!inFlight_.empty()) {
-            events_.insert(events_.begin(), std::make_move_iterator(inFlight_.begin()),
-                           std::make_move_iterator(inFlight_.end()));
-            inFlight_.clear();
-            ++generation_;
-        }
+        RequeueInFlightLocked();
     }
     try {
         Serialize();
@@ -301,31 +364,16 @@ void Tessaly::TimerExpired() {
     }
 }
 
-std::optional<std::string> Tessaly::BuildBody(std::vector<Event>& package) {
-    package.clear();
-    std::string userId, sessionId;
-    {
-        std::lock_guard lock(mutex_);
-        const size_t n = std::min(events_.size(), static_cast<size_t>(options_.eventsPerPackage));
-        if (n == 0) return std::nullopt;
-        package.reserve(n);
-        std::move(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n),
-                  std::back_inserter(package));
-        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n));
-        ++generation_;
-        userId = userId_.value_or("");
-        sessionId = sessionId_.value_or("");
-    }
-    if (Logger::Enabled())
-        LogLine("[DEBUG] Added ", std::to_string(package.size()), " events to the package for transmission");
+namespace {
 
-    std::stable_sort(package.begin(), package.end());
-    const int64_t now = engine::WallClock::LocalNow().ticks;
-
+std::string WriteBody(std::vector<const Tessaly::Event*> package, const std::string& userId,
+                      const std::string& sessionId, int64_t now) {
+    std::stable_sort(package.begin(), package.end(),
+                     [](const Tessaly::Event* a, const Tessaly::Event* b) { return *a < *b; });
     size_t size = 128 + userId.size() + sessionId.size();
     for (size_t i = 0; i < package.size(); ++i) {
-        if (i == 0 || package[i].type != package[i - 1].type) size += 128;
-        size += package[i].json.size() + 128;
+        if (i == 0 || package[i]->type != package[i - 1]->type) size += 128;
+        size += package[i]->json.size() + 128;
     }
     std::string body;
     body.reserve(size);
@@ -337,18 +385,20 @@ std::optional<std::string> Tessaly::BuildBody(std::vector<Event>& package) {
     Core::Json::WriteString(sessionId, body);
     body += "},\"events\":{";
     for (size_t i = 0; i < package.size(); ++i) {
-        const Event& e = package[i];
-        if (i == 0 || e.type != package[i - 1].type) {
+        const Tessaly::Event& e = *package[i];
+        if (i == 0 || e.type != package[i - 1]->type) {
             if (i > 0) body += "],";
             Core::Json::WriteString(e.type, body);
             body += ":[";
         } else {
             body += ',';
         }
+        // Clamped, so no stored time can wrap the age.
+        const int64_t created = ClampTicks(e.timeCreated, now);
         body += "{\"timestamp\":";
-        AppendInt(e.timeCreated / engine::DateTime::kTicksPerMillisecond, body);
+        AppendInt(created / engine::DateTime::kTicksPerMillisecond, body);
         body += ",\"event_age\":";
-        AppendInt((now - e.timeCreated) / engine::DateTime::kTicksPerMillisecond, body);
+        AppendInt((std::max<int64_t>(now, 0) - created) / engine::DateTime::kTicksPerMillisecond, body);
         const std::string_view rest = std::string_view(e.json).substr(std::min(e.brace + 1, e.json.size()));
         size_t k = 0;
         while (k < rest.size() && IsSpace(rest[k])) ++k;
@@ -363,48 +413,91 @@ std::optional<std::string> Tessaly::BuildBody(std::vector<Event>& package) {
     return body;
 }
 
+}  // namespace
+
+std::optional<std::string> Tessaly::BuildBody(std::vector<Event>& package) {
+    package.clear();
+    std::string userId, sessionId;
+    {
+        std::lock_guard lock(mutex_);
+        const size_t n = std::min(events_.size(), static_cast<size_t>(options_.eventsPerPackage));
+        if (n == 0) return std::nullopt;
+        // Taken for good (the transport's own cycle keeps them in flight instead).
+        if (inFlight_.empty())
+            DropHeadLocked(n);
+        else
+            needsRewrite_ = true;
+        package.reserve(n);
+        std::move(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n),
+                  std::back_inserter(package));
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n));
+        userId = userId_.value_or("");
+        sessionId = sessionId_.value_or("");
+    }
+    if (Logger::Enabled())
+        LogLine("[DEBUG] Added ", std::to_string(package.size()), " events to the package for transmission");
+    std::stable_sort(package.begin(), package.end());
+    std::vector<const Event*> view;
+    for (const auto& e : package) view.push_back(&e);
+    return WriteBody(std::move(view), userId, sessionId, engine::WallClock::LocalNow().ticks);
+}
+
+void Tessaly::RequeueInFlightLocked() {
+    if (inFlight_.empty()) return;
+    // Back at the head in queue order, so the file's order still holds.
+    events_.insert(events_.begin(), std::make_move_iterator(inFlight_.begin()),
+                   std::make_move_iterator(inFlight_.end()));
+    inFlight_.clear();
+}
+
 void Tessaly::RequeueInFlight(std::string_view reason) {
     LogLine("[ERROR] Error transmitting events: ", reason);
     Logger::Log("[INFO ] Requeuing events");
     std::lock_guard lock(mutex_);
-    events_.insert(events_.begin(), std::make_move_iterator(inFlight_.begin()),
-                   std::make_move_iterator(inFlight_.end()));
-    inFlight_.clear();
-    ++generation_;
+    RequeueInFlightLocked();
 }
 
 void Tessaly::Transmit() {
     Logger::Log("[INFO ] Transmitting events");
-    std::vector<Event> package;
-    std::optional<std::string> body = BuildBody(package);
-    if (!body) {
-        Logger::Log("[INFO ] There are no events to transmit");
-        return;
-    }
-    const size_t count = package.size();
+    std::string body;
+    size_t count = 0;
     std::string uri, apiKey;
     engine::HttpOptions http;
     {
         std::lock_guard lock(mutex_);
-        inFlight_ = std::move(package);
-        ++generation_;
+        RequeueInFlightLocked();
+        const size_t n = std::min(events_.size(), static_cast<size_t>(options_.eventsPerPackage));
+        if (n == 0) {
+            Logger::Log("[INFO ] There are no events to transmit");
+            return;
+        }
+        inFlight_.assign(std::make_move_iterator(events_.begin()),
+                         std::make_move_iterator(events_.begin() + static_cast<std::ptrdiff_t>(n)));
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(n));
+        count = n;
+        std::vector<const Event*> view;
+        for (const auto& e : inFlight_) view.push_back(&e);
+        body = WriteBody(std::move(view), userId_.value_or(""), sessionId_.value_or(""),
+                         engine::WallClock::LocalNow().ticks);
         uri = uri_;
         apiKey = apiKey_;
         http.connectTimeout = options_.connectTimeout;
         http.totalTimeout = options_.requestTimeout;
         http.maxReplyBytes = options_.maxReplyBytes;
     }
+    if (Logger::Enabled())
+        LogLine("[DEBUG] Added ", std::to_string(count), " events to the package for transmission");
     http.cancel = &cancel_;
-    LogLine("[DEBUG] Event package is ", *body);
+    LogLine("[DEBUG] Event package is ", body);
 
-    const std::string checksum = Checksum(*body);
+    const std::string checksum = Checksum(body);
     const std::vector<engine::HttpHeader> headers = {
         {"Accept", "application/json"}, {"apikey", apiKey}, {"checksum", checksum}};
     LogLine("[DEBUG] Added headers to the request apiKey: ", apiKey, " and checksum: ", checksum);
     Logger::Log("[DEBUG] Making HTTP request");
     engine::HttpResponse response;
     try {
-        response = engine::HttpClient(http).Post(uri, headers, *body, "text/plain; charset=utf-8");
+        response = engine::HttpClient(http).Post(uri, headers, body, "text/plain; charset=utf-8");
     } catch (const std::exception& e) {
         response.error = e.what();
     }
@@ -424,9 +517,10 @@ void Tessaly::Transmit() {
     }
     {
         std::lock_guard lock(mutex_);
+        DropHeadLocked(inFlight_.size());
         inFlight_.clear();
-        ++generation_;
     }
+    persistWake_.notify_one();
     if (status < 200 || status >= 300) {
         LogLine("[ERROR] Event package rejected with HTTP status ", std::to_string(status), ", dropping ",
                 std::to_string(count), " events");
@@ -438,7 +532,9 @@ void Tessaly::Transmit() {
         return;
     }
     LogLine("[DEBUG] Received response ", response.body);
-    TessalyEvents::send(Core::Json::Deserialize(response.body));
+    std::string_view reply = response.body;
+    if (reply.substr(0, 3) == "\xEF\xBB\xBF") reply.remove_prefix(3);  // a byte-order mark is no JSON
+    TessalyEvents::send(Core::Json::Deserialize(reply));
 }
 
 std::string Tessaly::Checksum(std::string_view data) const {
@@ -467,41 +563,36 @@ std::string Tessaly::Checksum(std::string_view key, std::string_view data) {
 
 void Tessaly::Serialize() {
     // The file lock spans the snapshot too, so an older snapshot never
-    // overwrites a newer file.
+    // overwrites a newer file and appends land in queue order.
     std::lock_guard fileLock(fileMutex_);
     std::string path;
     std::string text;
     size_t count = 0;
-    uint64_t generation = 0;
-    bool unchanged = false;
+    bool rewrite = false;
     {
         std::lock_guard lock(mutex_);
+        persistWanted_ = false;
         path = savePath_;
-        generation = generation_;
         count = inFlight_.size() + events_.size();
-        unchanged = generation == savedGeneration_;
-        if (!unchanged) {
-            size_t size = 0;
-            for (const auto& e : inFlight_) size += e.json.size() + e.userId.size() + e.sessionId.size() + 96;
-            for (const auto& e : events_) size += e.json.size() + e.userId.size() + e.sessionId.size() + 96;
-            text.reserve(size);
-            auto write = [&text](const Event& e) {
-                AppendField(text, "userId", e.userId);
-                AppendField(text, "sessionId", e.sessionId);
-                AppendField(text, "type", e.type);
-                AppendField(text, "json", e.json);
-                AppendField(text, "timeCreated", std::to_string(e.timeCreated));
-                text += "end\n";
-            };
-            // The package in flight is older than anything queued: it goes first.
-            for (const auto& e : inFlight_) write(e);
-            for (const auto& e : events_) write(e);
-        }
+        const size_t appendCount = std::min(pendingAppend_, count);
+        const size_t inFile = count - appendCount;
+        rewrite = needsRewrite_ ||
+                  (fileDropped_ + pendingDrop_ > kCompactAfter && fileDropped_ + pendingDrop_ > inFile);
+        if (!rewrite && appendCount == 0 && pendingDrop_ == 0) return;  // the file is up to date
+        if (path.empty()) return;
+        const size_t first = rewrite ? 0 : count - appendCount;
+        for (size_t i = first; i < count; ++i)
+            WriteRecord(text, i < inFlight_.size() ? inFlight_[i] : events_[i - inFlight_.size()]);
+        if (!rewrite && pendingDrop_ > 0) text += "drop " + std::to_string(pendingDrop_) + "\n";
+        fileDropped_ = rewrite ? 0 : fileDropped_ + pendingDrop_;
+        pendingAppend_ = 0;
+        pendingDrop_ = 0;
+        needsRewrite_ = false;
     }
     LogLine("[INFO ] Serializing events to ", path);
-    if (!unchanged && !path.empty()) {
+    bool ok = false;
+    if (rewrite) {
         const std::string temp = path + ".tmp";
-        bool ok = false;
         if (FILE* f = std::fopen(temp.c_str(), "wb")) {
             ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
             ok = (std::fflush(f) == 0) && ok;
@@ -511,12 +602,22 @@ void Tessaly::Serialize() {
         std::error_code ec;
         if (ok) std::filesystem::rename(temp, path, ec);  // atomic replacement
         if (!ok || ec) {
+            ok = false;
             std::filesystem::remove(temp, ec);
-            LogLine("[ERROR] Error serializing events: cannot write ", path);
-            return;
         }
+    } else if (FILE* f = std::fopen(path.c_str(), "ab")) {
+        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        ok = (std::fclose(f) == 0) && ok;
+    }
+    if (!ok) {
         std::lock_guard lock(mutex_);
-        savedGeneration_ = generation;
+        needsRewrite_ = true;  // what the file holds is no longer known
+        LogLine("[ERROR] Error serializing events: cannot write ", path);
+        return;
+    }
+    if (rewrite) {
+        std::lock_guard lock(mutex_);
+        ++rewrites_;
     }
     LogLine("[INFO ] ", std::to_string(count), " events serialized");
 }
@@ -534,11 +635,23 @@ void Tessaly::Deserialize() {
                 std::filesystem::exists(path) ? "not readable" : "file not found", ")");
         return;
     }
-    size_t loaded = 0, ends = 0;
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const int64_t now = engine::WallClock::LocalNow().ticks;
+    // Every finished record counts for the "drop" lines, damaged ones too.
+    struct Loaded {
+        Event event;
+        bool valid = false;
+    };
+    std::deque<Loaded> records;
     Event record;
-    std::string line, content;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string content;
+    size_t pos = 0;
+    while (pos < data.size()) {
+        size_t end = data.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = data.size();
+        const std::string_view line(data.data() + pos, end - pos);
+        pos = end + 1;  // LF, CR, or CR LF as one break
+        if (end < data.size() && data[end] == '\r' && pos < data.size() && data[pos] == '\n') ++pos;
         switch (Hash(line, content)) {
             case kUserId:
                 record.userId = content;
@@ -551,7 +664,6 @@ void Tessaly::Deserialize() {
                 break;
             case kJson:
                 record.json = content;
-                record.brace = record.json.find('{');
                 break;
             case kTimeCreated: {
                 int64_t v = 0;
@@ -560,23 +672,51 @@ void Tessaly::Deserialize() {
                 break;
             }
             case kEnd: {
-                ++ends;
-                // A record that lost its "json" line has no object either.
+                Loaded loaded;
+                Core::JsonValue parsed;
+                loaded.valid = !record.type.empty() && Core::Json::TryDeserialize(record.json, parsed) &&
+                               parsed.IsObject();
                 record.brace = record.json.find('{');
-                if (record.brace != std::string::npos) {
-                    std::lock_guard lock(mutex_);
-                    events_.push_back(std::move(record));
-                    ++generation_;
-                    ++loaded;
-                } else {
-                    Logger::Log("[WARN ] Skipping a queued event without a JSON object");
-                }
+                record.timeCreated = ClampTicks(record.timeCreated, now);
+                loaded.event = std::move(record);
+                records.push_back(std::move(loaded));
                 record = Event{};
+                break;
+            }
+            case kDrop: {
+                size_t n = 0;
+                auto [p, ec] = std::from_chars(content.data(), content.data() + content.size(), n);
+                if (ec == std::errc() && p == content.data() + content.size())
+                    records.erase(records.begin(),
+                                  records.begin() + static_cast<std::ptrdiff_t>(std::min(n, records.size())));
                 break;
             }
             default:
                 break;
         }
+    }
+    std::deque<Event> good;
+    size_t skipped = 0;
+    for (auto& r : records) {
+        if (r.valid)
+            good.push_back(std::move(r.event));
+        else
+            ++skipped;
+    }
+    if (skipped > 0)
+        LogLine("[WARN ] Skipping ", std::to_string(skipped),
+                " queued events that are not one JSON object with a type");
+    const size_t loaded = good.size();
+    {
+        std::lock_guard lock(mutex_);
+        // Older than anything queued before the load.
+        events_.insert(events_.begin(), std::make_move_iterator(good.begin()), std::make_move_iterator(good.end()));
+        uint64_t seq = 1;
+        for (auto& e : inFlight_) e.seq = seq++;
+        for (auto& e : events_) e.seq = seq++;
+        nextSeq_ = seq;
+        needsRewrite_ = true;  // compacted (and any torn tail gone) at the next save
+        persistWanted_ = true;
     }
     LogLine("[INFO ] ", std::to_string(loaded), " events deserialized");
 }
@@ -616,6 +756,16 @@ std::string Tessaly::SavePath() const {
 uint64_t Tessaly::CyclesCompleted() const {
     std::lock_guard lock(mutex_);
     return cycles_;
+}
+
+uint64_t Tessaly::DroppedEvents() const {
+    std::lock_guard lock(mutex_);
+    return dropped_;
+}
+
+uint64_t Tessaly::FileRewrites() const {
+    std::lock_guard lock(mutex_);
+    return rewrites_;
 }
 
 bool Tessaly::WaitForCycles(uint64_t count, std::chrono::milliseconds timeout) const {

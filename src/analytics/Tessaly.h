@@ -36,6 +36,12 @@ struct TessalyOptions {
     std::chrono::milliseconds stopGrace{2000};
     // Folder of the queue file; empty uses Tessaly::DataDirectory().
     std::string dataDirectory;
+    // Beyond this many waiting events the oldest are dropped (a long outage
+    // must not grow the queue and its file without end).
+    size_t maxQueuedEvents = 10000;
+    // New events reach the queue file this soon after Queue (on the writer
+    // thread), so a killed process loses at most this much.
+    std::chrono::milliseconds persistDelay{100};
 };
 
 class Tessaly {
@@ -47,6 +53,7 @@ public:
         std::string json;
         size_t brace = 0;         // index of the first '{' in json
         int64_t timeCreated = 0;  // local ticks at queueing
+        uint64_t seq = 0;         // queue order (packages are sorted by type)
 
         // Orders by type name only (ordinal; type names are ASCII).
         int CompareTo(const Event& other) const { return type.compare(other.type); }
@@ -89,7 +96,12 @@ public:
     // Base64 of HMAC-SHA1(hmacKey, data).
     std::string Checksum(std::string_view data) const;
     static std::string Checksum(std::string_view key, std::string_view data);
+    // Brings the queue file up to date: appends new events and a "drop" line
+    // for delivered ones; rewrites it whole only after a load, a failed write
+    // or when dropped records outweigh the live ones.
     void Serialize();
+    // Reads the queue file (each record checked: one JSON object, sane times;
+    // others are skipped with a warning). Lines may end in LF, CRLF or CR.
     void Deserialize();
     // FNV-1a 32 of the line's first word; content = the rest after the space.
     static uint32_t Hash(std::string_view line, std::string& content);
@@ -101,6 +113,8 @@ public:
     std::string Uri() const;
     std::string SavePath() const;
     uint64_t CyclesCompleted() const;
+    uint64_t DroppedEvents() const;  // lost to the queue bound
+    uint64_t FileRewrites() const;   // whole-file writes of the queue file
     // Blocks until at least `count` cycles have completed; false on time-out.
     bool WaitForCycles(uint64_t count, std::chrono::milliseconds timeout) const;
 
@@ -108,6 +122,9 @@ private:
     void WorkerLoop();
     void ArmLocked(std::chrono::milliseconds delay);
     void RequeueInFlight(std::string_view reason);
+    void RequeueInFlightLocked();
+    void DropHeadLocked(size_t count);  // the oldest `count` of inFlight_ + events_ left the queue
+    void PersisterLoop();
 
     mutable std::mutex mutex_;  // guards every field below except the atomics
     mutable std::condition_variable wake_;
@@ -124,9 +141,19 @@ private:
     TessalyOptions options_;
 
     std::deque<Event> events_;
-    std::vector<Event> inFlight_;  // the package being sent; saved with the queue
-    uint64_t generation_ = 0;      // bumped on every change of events_/inFlight_
-    uint64_t savedGeneration_ = ~uint64_t{0};
+    std::vector<Event> inFlight_;  // the package being sent (queue order); saved with the queue
+    uint64_t nextSeq_ = 1;
+    // The queue file holds inFlight_ + events_ minus the newest pendingAppend_
+    // events, plus pendingDrop_ records at its head that have left the queue.
+    bool needsRewrite_ = true;  // the file's content is not known to match
+    size_t pendingAppend_ = 0;
+    size_t pendingDrop_ = 0;
+    size_t fileDropped_ = 0;  // records the file still holds behind "drop" lines
+    uint64_t dropped_ = 0;
+    uint64_t rewrites_ = 0;
+    bool persistWanted_ = false;
+    std::condition_variable persistWake_;
+    std::thread persister_;
 
     bool started_ = false;
     bool loaded_ = false;  // the queue file is read at the first Start only

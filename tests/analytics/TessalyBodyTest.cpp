@@ -2,6 +2,7 @@
 // the queue-file hash and format, the refusal rules and the log sink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -289,6 +290,123 @@ TEST(TessalyBodyTest, LifecycleWarningsAndMissingQueueFile) {
     EXPECT_TRUE(log.Contains("[WARN ] Tessaly was already stopped, exiting"));
     EXPECT_TRUE(log.Contains("[INFO ] Tessaly stopped"));
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "Tessaly.data"));
+}
+
+TEST(TessalyBodyTest, DamagedRecordsAreSkippedTimesClampedAndAnyLineEndRead) {
+    TempDir dir;
+    const DateTime now = DateTime::FromCivil(2026, 12, 25, 8, 0, 0);
+    engine::FixedWallClock clock(now);
+    struct Case {
+        const char* json;
+        const char* timeCreated;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"{\"seq\":0}", "-9223372036854775808", true},  // would wrap the age
+        {"{\"seq\":1}", "9223372036854775807", true},   // far future
+        {"{\"seq\":2},\"evil\":{\"x\":1}", "0", false},  // members smuggled past the object
+        {"[{\"seq\":3}]", "0", false},
+        {"{\"seq\":4", "0", false},
+        {"x{\"seq\":5}", "0", false},
+        {"{\"seq\":6}", "638000000000000000", true},
+    };
+    std::string file;
+    const char* breaks[] = {"\r", "\n", "\r\n"};
+    int k = 0;
+    auto line = [&](const std::string& text) { file += text + breaks[k++ % 3]; };
+    for (const auto& c : cases) {
+        line("userId u");
+        line("sessionId s");
+        line("type match");
+        line(std::string("json ") + c.json);
+        line(std::string("timeCreated ") + c.timeCreated);
+        line("end");
+    }
+    std::ofstream(dir.path() / "Tessaly.data", std::ios::binary) << file;
+    LogOn on;
+    engine::LogCapture log;
+    Tessaly t;
+    TessalyOptions options;
+    options.dataDirectory = dir.path().string();
+    t.Init("api", "hmac", options);
+    t.SetUserId("u");
+    t.SetSessionId("s");
+    t.Deserialize();
+    EXPECT_TRUE(log.Contains("[WARN ] Skipping 4 queued events that are not one JSON object with a type"));
+    std::vector<Tessaly::Event> package;
+    const auto body = t.BuildBody(package);
+    ASSERT_TRUE(body);
+    Core::JsonValue parsed;
+    ASSERT_TRUE(Core::Json::TryDeserialize(*body, parsed)) << *body;
+    const auto& matches = *parsed.FindPath("events.match")->AsArray();
+    ASSERT_EQ(matches.size(), 3u);
+    const int64_t nowMs = now.ticks / DateTime::kTicksPerMillisecond;
+    const int64_t expectedAge[] = {nowMs, 0, nowMs - 638000000000000000 / DateTime::kTicksPerMillisecond};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(matches[i].Find("seq")->AsInt(), std::vector<int64_t>({0, 1, 6})[i]);
+        EXPECT_EQ(matches[i].Find("event_age")->AsInt(), expectedAge[i]) << i;
+        EXPECT_EQ(matches[i].Find("evil"), nullptr);
+    }
+}
+
+TEST(TessalyBodyTest, BoundedQueueDropsTheOldestAndCountsThem) {
+    LogOn on;
+    engine::LogCapture log;
+    Tessaly t;
+    TessalyOptions options;
+    options.maxQueuedEvents = 5;
+    t.Init("api", "hmac", options);
+    t.SetUserId("u");
+    t.SetSessionId("s");
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(t.Queue("e", "{\"seq\":" + std::to_string(i) + "}"));
+    EXPECT_EQ(t.QueueLength(), 5u);
+    EXPECT_EQ(t.DroppedEvents(), 3u);
+    EXPECT_TRUE(log.Contains("[WARN ] Queue full, dropped the oldest event (1 dropped so far)"));
+    std::vector<Tessaly::Event> package;
+    ASSERT_TRUE(t.BuildBody(package));
+    ASSERT_EQ(package.size(), 5u);
+    EXPECT_EQ(package.front().json, "{\"seq\":3}");
+}
+
+// The file grows by appends and "drop" lines; only the first save after a
+// load (or a compaction) writes it whole, and a reload sees exactly the queue.
+TEST(TessalyBodyTest, SavesAppendWhatChangedAndReloadsTheSameQueue) {
+    TempDir dir;
+    TessalyOptions options;
+    options.dataDirectory = dir.path().string();
+    auto seqsOf = [](Tessaly& t) {
+        std::vector<int64_t> out;
+        std::vector<Tessaly::Event> package;
+        while (t.BuildBody(package)) {
+            for (const auto& e : package) out.push_back(Core::Json::Deserialize(e.json).Find("seq")->AsInt());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    Tessaly a;
+    a.Init("api", "hmac", options);
+    a.SetUserId("u");
+    a.SetSessionId("s");
+    a.Deserialize();  // no file yet
+    for (int i = 0; i < 25; ++i) ASSERT_TRUE(a.Queue(i % 2 ? "match" : "init", "{\"seq\":" + std::to_string(i) + "}"));
+    a.Serialize();
+    EXPECT_EQ(a.FileRewrites(), 1u);
+    const auto firstSize = std::filesystem::file_size(dir.path() / "Tessaly.data");
+    std::vector<Tessaly::Event> package;
+    ASSERT_TRUE(a.BuildBody(package));  // 20 leave
+    for (int i = 25; i < 28; ++i) ASSERT_TRUE(a.Queue("match", "{\"seq\":" + std::to_string(i) + "}"));
+    a.Serialize();
+    a.Serialize();  // nothing changed: nothing written
+    EXPECT_EQ(a.FileRewrites(), 1u);
+    EXPECT_GT(std::filesystem::file_size(dir.path() / "Tessaly.data"), firstSize);
+    EXPECT_NE(ReadAll(dir.path() / "Tessaly.data").find("drop 20\n"), std::string::npos);
+
+    Tessaly b;
+    b.Init("api", "hmac", options);
+    b.SetUserId("u");
+    b.SetSessionId("s");
+    b.Deserialize();
+    EXPECT_EQ(seqsOf(b), (std::vector<int64_t>{20, 21, 22, 23, 24, 25, 26, 27}));
 }
 
 TEST(TessalyBodyTest, LoggerIsSilentUntilEnabledAndPrefixesLocalTime) {

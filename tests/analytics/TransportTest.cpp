@@ -272,8 +272,9 @@ TEST_F(TransportTest, ClientInitIsSentAtOnceOtherEventsWaitForTheInterval) {
 
 TEST_F(TransportTest, ReplyEventsReachAMainThreadSubscriberInOrder) {
     Core::MainThreadDispatcher::InitializeOnLoad();
+    // Led by a byte-order mark, which some servers put before a reply.
     collector_->SetReply(
-        "{\"content\":[{\"type\":\"orrin\",\"gameplay_tweak\":\"B\",\"ignored\":\"C\"},"
+        "\xEF\xBB\xBF{\"content\":[{\"type\":\"orrin\",\"gameplay_tweak\":\"B\",\"ignored\":\"C\"},"
         "{\"type\":\"weather\",\"sky\":1},"
         "{\"type\":\"cms\",\"model\":\"shop\",\"segment\":\"{\\\"price\\\":3}\"},"
         "{\"type\":\"optimove\",\"template_id\":7,\"end_date_ts\":86400}]}");
