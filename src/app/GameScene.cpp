@@ -33,6 +33,7 @@
 #include "run/RunTemplates.h"
 #include "run/UIDebug.h"
 #include "screens/Screens.h"
+#include "screens/UIVending.h"
 
 using Vantor::Core::JsonObject;
 using Vantor::Core::JsonValue;
@@ -200,6 +201,12 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
     AddCameraRig(scene, game);
     Board* board = AddRun(scene, game, driver);
     if (game && game->gameUI && board) screens::Connect(scene, *game->gameUI, *game, *board);
+    if (driver)
+        driver->AddBranch("vending", [] {
+            auto* g = GameState::Instance();
+            auto* vending = g && g->gameUI ? g->gameUI->panelAs<screens::UIVending>("UIVending") : nullptr;
+            return vending ? vending->Dump() : JsonValue();
+        });
     if (game) AddEconomy(scene, *game, driver);
 
     if (driver) {

@@ -111,7 +111,7 @@ struct PanelRow {
 };
 
 // Hidden at creation in this order; UINotEnoughCurrency (last) keeps its own state.
-constexpr std::array<PanelRow, 39> kPanels = {{
+constexpr std::array<PanelRow, 42> kPanels = {{
     {"UIGame", Kind::Screen, "Run"},
     {"UIGameWorld", Kind::World, ""},
     {"UIGameOver", Kind::Screen, "Results"},
@@ -150,6 +150,9 @@ constexpr std::array<PanelRow, 39> kPanels = {{
     {"UIShare", Kind::Dialog, "Share"},
     {"UIGCPopup", Kind::Dialog, "Sign in"},
     {"UILeaderboard", Kind::Dialog, "Best runs"},
+    {"UISpinWithCash", Kind::Dialog, "Not enough coins"},
+    {"UIPrizeDialogue", Kind::Dialog, "Prize"},
+    {"UIChallengePrizeDialogue", Kind::Dialog, "Prize"},
     {"UINotEnoughCurrency", Kind::Dialog, "Not enough gems"},
 }};
 

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -16,6 +18,7 @@
 #include "screens/UIGameOver.h"
 #include "screens/UIMainMenu.h"
 #include "screens/UIPinata.h"
+#include "screens/UIPrizeDialogue.h"
 #include "screens/UISaveMe.h"
 #include "screens/UILanguage.h"
 #include "screens/UILeaderboard.h"
@@ -24,6 +27,7 @@
 #include "screens/UISettings.h"
 #include "screens/UIStore.h"
 #include "screens/UIVideoAd.h"
+#include "screens/UIVending.h"
 
 namespace screens {
 void Register() {
@@ -41,6 +45,10 @@ void Register() {
     GameUI::RegisterPanel("UIShare", [] { return std::make_unique<UIShare>(); });
     GameUI::RegisterPanel("UIPack", [] { return std::make_unique<UIPack>(); });
     GameUI::RegisterPanel("UILeaderboard", [] { return std::make_unique<UILeaderboard>(); });
+    GameUI::RegisterPanel("UIVending", [] { return std::make_unique<UIVending>(); });
+    GameUI::RegisterPanel("UISpinWithCash", [] { return std::make_unique<UISpinWithCash>(); });
+    GameUI::RegisterPanel("UIPrizeDialogue", [] { return std::make_unique<UIPrizeDialogue>(); });
+    GameUI::RegisterPanel("UIChallengePrizeDialogue", [] { return std::make_unique<UIChallengePrizeDialogue>(); });
 }
 
 namespace {
@@ -124,9 +132,34 @@ void ConnectSettings(GameUI& ui, GameState& game) {
 }
 }  // namespace
 
+namespace {
+// The prize machine's hum, a loop of its own, and the prize dialogs' way to
+// the item screens.
+void ConnectPrizes(engine::Scene& scene, GameUI& ui) {
+    if (auto* vending = ui.panelAs<UIVending>("UIVending")) {
+        auto* hum = scene.CreateObject("VendingHum")->AddComponent<engine::AudioSource>();
+        if (auto* audio = engine::AudioSystem::Current()) hum->setClip(audio->clips().Get("sfx_vendingMachine_hum"));
+        hum->setLoop(true);
+        engine::Ref<engine::AudioSource> humRef(hum);
+        vending->hooks.hum = [humRef](bool on) {
+            auto* h = humRef.get();
+            if (!h) return;
+            if (on && !h->isPlaying())
+                h->Play();
+            else if (!on)
+                h->Stop();
+        };
+    }
+    for (const char* name : {"UIPrizeDialogue", "UIChallengePrizeDialogue"})
+        if (auto* dialog = ui.panelAs<UIPrizeDialogueBase>(name))
+            dialog->viewItem.LeaveEmpty("the skater and board screens come with their own issue");
+}
+}  // namespace
+
 void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
     ConnectAdverts(scene, ui, game);
     ConnectSettings(ui, game);
+    ConnectPrizes(scene, ui);
     engine::Ref<Board> boardRef(&board);
     engine::Ref<GameState> gameRef(&game);
     engine::Ref<GameUI> uiRef(&ui);

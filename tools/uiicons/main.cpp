@@ -1,6 +1,7 @@
 // uiicons: draws the interface's small sprites (the coin and gem icons, the
-// disc the round countdown fills) into assets/Textures/UI as PNG files. Every
-// pixel is computed here; nothing is drawn by hand or taken from elsewhere.
+// disc the round countdown fills, the prize kinds and the prize machine's
+// reel) into assets/Textures/UI as PNG files. Every pixel is computed here;
+// nothing is drawn by hand or taken from elsewhere.
 //
 //   uiicons [--out DIR]
 #include <algorithm>
@@ -23,10 +24,12 @@ struct Rgba {
 // Coverage-weighted: each pixel averages 4x4 samples of the shape.
 using Shader = std::function<Rgba(float x, float y)>;  // x, y in [-1, 1], y up
 
-std::vector<uint8_t> Render(int size, const Shader& shade) {
-    std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4);
+// A tall image (rows > 1) is a column of square cells; y runs over all of
+// them, from 1 at the top to 1 - 2 * rows at the bottom.
+std::vector<uint8_t> Render(int size, const Shader& shade, int rows = 1) {
+    std::vector<uint8_t> px(static_cast<size_t>(size) * size * rows * 4);
     constexpr int kSub = 4;
-    for (int j = 0; j < size; ++j)
+    for (int j = 0; j < size * rows; ++j)
         for (int i = 0; i < size; ++i) {
             float r = 0, g = 0, b = 0, a = 0;
             for (int sj = 0; sj < kSub; ++sj)
@@ -103,6 +106,88 @@ Rgba Gem(float x, float y) {
     return x < 0 ? Mix(deep, mid, 0.4f) : deep;
 }
 
+// A skateboard from the side: the deck with its kicked-up ends, the trucks
+// and the wheels.
+Rgba Board(float x, float y) {
+    Rgba deck{0.86f, 0.28f, 0.22f, 1}, grip{0.18f, 0.16f, 0.2f, 1}, truck{0.7f, 0.72f, 0.76f, 1},
+        wheel{0.98f, 0.9f, 0.55f, 1};
+    for (float cx : {-0.52f, 0.52f}) {
+        float d = std::hypot(x - cx, y + 0.3f);
+        if (d < 0.17f) return d < 0.07f ? truck : wheel;
+        if (std::fabs(x - cx) < 0.1f && y > -0.2f && y < 0.0f) return truck;
+    }
+    // The deck's centre line: flat in the middle, rising at both ends.
+    float ax = std::fabs(x);
+    if (ax > 0.95f) return kClear;
+    float centre = ax < 0.7f ? 0.08f : 0.08f + (ax - 0.7f) * 0.9f;
+    float dy = y - centre;
+    if (dy > 0.0f && dy < 0.07f) return grip;
+    if (dy <= 0.0f && dy > -0.09f) return deck;
+    return kClear;
+}
+
+// A skater's figure: head, body, arms out, legs apart, feet on a board.
+Rgba Skater(float x, float y) {
+    Rgba skin{0.98f, 0.78f, 0.6f, 1}, shirt{0.2f, 0.62f, 0.95f, 1}, legs{0.2f, 0.22f, 0.38f, 1},
+        board{0.86f, 0.28f, 0.22f, 1};
+    auto segment = [](float px, float py, float ax, float ay, float bx, float by) {
+        float vx = bx - ax, vy = by - ay;
+        float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+        return std::hypot(px - ax - t * vx, py - ay - t * vy);
+    };
+    if (std::hypot(x, y - 0.62f) < 0.19f) return skin;
+    if (segment(x, y, 0, 0.4f, 0, -0.1f) < 0.15f) return shirt;
+    if (segment(x, y, 0, 0.3f, -0.6f, 0.12f) < 0.07f || segment(x, y, 0, 0.3f, 0.6f, 0.42f) < 0.07f) return shirt;
+    if (segment(x, y, 0, -0.1f, -0.32f, -0.7f) < 0.1f || segment(x, y, 0, -0.1f, 0.32f, -0.7f) < 0.1f) return legs;
+    if (std::fabs(x) < 0.7f && y < -0.72f && y > -0.84f) return board;
+    return kClear;
+}
+
+// A five-pointed star, the trick's mark.
+Rgba Star(float x, float y) {
+    constexpr float kPi = 3.14159265f;
+    float a = std::atan2(x, y);  // 0 up
+    float d = std::hypot(x, y);
+    float sector = std::fmod(a + 2 * kPi + kPi / 5, 2 * kPi / 5) - kPi / 5;  // -36..36 degrees from a point
+    // Radius of the star's edge at this angle: points at 0.92, notches at 0.4.
+    float t = std::fabs(sector) / (kPi / 5);
+    float edge = 0.92f * 0.4f / (0.4f + (0.92f - 0.4f) * t);
+    if (d > edge) return kClear;
+    Rgba gold{1.0f, 0.78f, 0.15f, 1}, light{1.0f, 0.95f, 0.6f, 1};
+    return sector < 0 ? light : gold;
+}
+
+// A map pin: a round head with a hole running down to a point.
+Rgba Pin(float x, float y) {
+    Rgba red{0.92f, 0.25f, 0.3f, 1}, dark{0.62f, 0.12f, 0.18f, 1}, white{1, 1, 1, 1};
+    float cy = 0.28f;
+    float d = std::hypot(x, y - cy);
+    if (d < 0.2f) return white;
+    if (d < 0.56f) return x < 0 ? red : Mix(red, dark, 0.3f);
+    // The point: narrowing from the head's width to the tip at y = -0.9.
+    if (y < cy && y > -0.9f) {
+        float half = 0.5f * (y + 0.9f) / (cy + 0.9f);
+        if (std::fabs(x) < half) return x < 0 ? red : Mix(red, dark, 0.3f);
+    }
+    return kClear;
+}
+
+// The prize machine's reel: five cells from the top, coins, trick, location,
+// skater and board, so a scroll of 0.2 moves one prize on. Each cell has a
+// light card behind its symbol.
+Rgba Reel(float x, float y) {
+    float cell = (1 - y) / 2;  // 0..5 from the top
+    int k = std::clamp(static_cast<int>(cell), 0, 4);
+    float cy = 1 - 2 * (k + 0.5f);  // the cell's centre
+    float ly = (y - cy) * 1.0f;
+    Rgba card{0.97f, 0.95f, 0.9f, 1}, band{0.85f, 0.82f, 0.76f, 1};
+    if (std::fabs(ly) > 0.94f) return band;
+    const float s = 1.35f;  // symbols a little smaller than the cell
+    Rgba (*symbols[5])(float, float) = {Coin, Star, Pin, Skater, Board};
+    Rgba c = symbols[k](x * s, ly * s);
+    return Mix(card, Rgba{c.r, c.g, c.b, 1}, c.a);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,14 +205,18 @@ int main(int argc, char** argv) {
         const char* file;
         int size;
         Rgba (*shade)(float, float);
+        int rows = 1;
     };
-    const Icon icons[] = {{"circle.png", 128, Disc}, {"coin.png", 64, Coin}, {"gem.png", 64, Gem}};
+    const Icon icons[] = {{"circle.png", 128, Disc},   {"coin.png", 64, Coin},       {"gem.png", 64, Gem},
+                          {"prize_board.png", 128, Board}, {"prize_skater.png", 128, Skater},
+                          {"prize_trick.png", 128, Star},  {"prize_location.png", 128, Pin},
+                          {"reel.png", 128, Reel, 5}};
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
     for (const auto& icon : icons) {
-        auto px = Render(icon.size, icon.shade);
+        auto px = Render(icon.size, icon.shade, icon.rows);
         std::string path = out + "/" + icon.file;
-        if (!engine::WritePng(path, icon.size, icon.size, 4, px.data())) {
+        if (!engine::WritePng(path, icon.size, icon.size * icon.rows, 4, px.data())) {
             std::fprintf(stderr, "uiicons: cannot write %s\n", path.c_str());
             return 1;
         }
