@@ -188,9 +188,6 @@ void ReadActions(Reader& r, const char* key, Button& b, UiSystem& sys) {
     }
 }
 
-}  // namespace
-
-namespace {
 std::unique_ptr<Widget> Node(const JsonValue& node, std::string_view source, UiSystem& sys,
                              const std::string& parentPath);
 
@@ -218,147 +215,144 @@ void Apply(Widget& w, const JsonObject& o, std::string_view source, UiSystem& sy
         r.Get("type");  // read by Node
         w.name = name;
     }
-    {
-        RectTransform& rt = w.rect;
-        Vector2 anchor;
-        if (r.Vec2("anchor", anchor)) rt.anchorMin = rt.anchorMax = anchor;
-        r.Vec2("anchorMin", rt.anchorMin);
-        r.Vec2("anchorMax", rt.anchorMax);
-        if (const JsonValue* st = r.Get("stretch")) {
-            if (st->IsBool() && st->AsBool())
-                w.Stretch();
-            else if (st->IsNumber())
-                w.Stretch(static_cast<float>(st->AsDouble()));
-            else if (!st->IsBool())
-                r.Bad("stretch", "true or an inset");
+    RectTransform& rt = w.rect;
+    Vector2 anchor;
+    if (r.Vec2("anchor", anchor)) rt.anchorMin = rt.anchorMax = anchor;
+    r.Vec2("anchorMin", rt.anchorMin);
+    r.Vec2("anchorMax", rt.anchorMax);
+    if (const JsonValue* st = r.Get("stretch")) {
+        if (st->IsBool() && st->AsBool())
+            w.Stretch();
+        else if (st->IsNumber())
+            w.Stretch(static_cast<float>(st->AsDouble()));
+        else if (!st->IsBool())
+            r.Bad("stretch", "true or an inset");
+    }
+    r.Vec2("pivot", rt.pivot);
+    r.Vec2("pos", rt.anchoredPosition);
+    r.Vec2("size", rt.sizeDelta);
+    if (const JsonValue* sc = r.Get("scale")) {
+        const JsonArray* a = sc->AsArray();
+        if (sc->IsNumber()) {
+            float s = static_cast<float>(sc->AsDouble());
+            rt.localScale = {s, s, 1};
+        } else if (a && (a->size() == 2 || a->size() == 3) && (*a)[0].IsNumber() && (*a)[1].IsNumber()) {
+            rt.localScale = {static_cast<float>((*a)[0].AsDouble()), static_cast<float>((*a)[1].AsDouble()),
+                             a->size() == 3 ? static_cast<float>((*a)[2].AsDouble()) : 1.0f};
+        } else {
+            r.Bad("scale", "a number or [x, y]");
         }
-        r.Vec2("pivot", rt.pivot);
-        r.Vec2("pos", rt.anchoredPosition);
-        r.Vec2("size", rt.sizeDelta);
-        if (const JsonValue* sc = r.Get("scale")) {
-            const JsonArray* a = sc->AsArray();
-            if (sc->IsNumber()) {
-                float s = static_cast<float>(sc->AsDouble());
-                rt.localScale = {s, s, 1};
-            } else if (a && (a->size() == 2 || a->size() == 3) && (*a)[0].IsNumber() && (*a)[1].IsNumber()) {
-                rt.localScale = {static_cast<float>((*a)[0].AsDouble()),
-                                 static_cast<float>((*a)[1].AsDouble()),
-                                 a->size() == 3 ? static_cast<float>((*a)[2].AsDouble()) : 1.0f};
-            } else {
-                r.Bad("scale", "a number or [x, y]");
-            }
-        }
-        r.Float("rotation", rt.rotation);
-        bool active = true;
-        r.Bool("active", active);
-        w.SetActive(active);
-        r.Bool("raycastTarget", w.raycastTarget);
-        r.Bool("blocking", w.blocksBeneath);
+    }
+    r.Float("rotation", rt.rotation);
+    bool active = true;
+    r.Bool("active", active);
+    w.SetActive(active);
+    r.Bool("raycastTarget", w.raycastTarget);
+    r.Bool("blocking", w.blocksBeneath);
 
-        if (auto* img = dynamic_cast<Image*>(&w)) ReadImage(r, *img);
-        if (auto* b = dynamic_cast<Button*>(&w)) {
-            r.Bool("interactable", b->interactable);
-            r.Bool("tintOnPress", b->tintOnPress);
-            r.Colour("pressedTint", b->pressedTint);
-            ReadActions(r, "onClick", *b, sys);
-        }
-        if (auto* l = dynamic_cast<Label*>(&w)) {
-            std::string s;
-            if (r.String("text", s)) l->SetText(s);
-            if (r.String("term", s)) l->SetTerm(s);
-            if (const JsonValue* p = r.Get("params")) {
-                if (const JsonObject* po = p->AsObject()) {
-                    for (auto& [k, v] : *po)
-                        l->SetParameter(k, v.IsString() ? v.AsString() : std::to_string(v.AsInt()));
-                } else {
-                    r.Bad("params", "an object");
-                }
-            }
-            r.Alignment("align", l->alignment);
-            r.Colour("color", l->color);
-            r.Float("fontSize", l->fontSize);
-            r.Bool("plain", l->plain);
-            r.Bool("wrap", l->wrap);
-            r.Bool("bestFit", l->bestFit);
-            r.Float("minFontSize", l->minFontSize);
-        }
-        if (auto* in = dynamic_cast<InputField*>(&w)) {
-            r.Bool("interactable", in->interactable);
-            std::string s;
-            if (r.String("text", s)) in->SetText(s);
-            r.String("placeholder", in->placeholder);
-            r.Bool("placeholderIsTerm", in->placeholderIsTerm);
-            r.Int("characterLimit", in->characterLimit);
-            r.Colour("textColor", in->textColor);
-            r.Float("fontSize", in->fontSize);
-            r.Alignment("align", in->alignment);
-        }
-        if (auto* sv = dynamic_cast<ScrollView*>(&w)) {
-            r.Bool("horizontal", sv->horizontal);
-            r.Bool("vertical", sv->vertical);
-            r.Float("sensitivity", sv->scrollSensitivity);
-            r.Bool("inertia", sv->inertia);
-        }
-        if (auto* lg = dynamic_cast<LayoutGroup*>(&w)) {
-            r.Float("spacing", lg->spacing);
-            if (const JsonValue* p = r.Get("padding")) {
-                const JsonArray* a = p->AsArray();
-                if (p->IsNumber()) {
-                    float v = static_cast<float>(p->AsDouble());
-                    lg->padding = {v, v, v, v};
-                } else if (a && a->size() == 4) {
-                    lg->padding = {
-                        static_cast<float>((*a)[0].AsDouble()), static_cast<float>((*a)[1].AsDouble()),
-                        static_cast<float>((*a)[2].AsDouble()), static_cast<float>((*a)[3].AsDouble())};
-                } else {
-                    r.Bad("padding", "a number or [left, right, top, bottom]");
-                }
-            }
-            r.Alignment("childAlignment", lg->childAlignment);
-            r.Bool("controlChildSize", lg->controlChildCrossSize);
-            r.Bool("fitContent", lg->fitContent);
-        }
-        if (auto* mv = dynamic_cast<ModelView*>(&w)) {
-            if (const JsonValue* c = r.Get("camera")) {
-                if (const JsonObject* co = c->AsObject()) {
-                    Reader cr(*co, source, path + ".camera");
-                    cr.Vec3("position", mv->camera.position);
-                    cr.Vec3("euler", mv->camera.eulerAngles);
-                    cr.Float("fov", mv->camera.fieldOfView);
-                    cr.Float("near", mv->camera.nearClip);
-                    cr.Float("far", mv->camera.farClip);
-                    cr.Colour("background", mv->camera.background);
-                } else {
-                    r.Bad("camera", "an object");
-                }
-            }
-        }
-        if (auto* pn = dynamic_cast<ParticleNode*>(&w)) r.String("effect", pn->effect);
-
-        std::string onGraphic, offGraphic;
-        bool isOn = false;
-        auto* toggle = dynamic_cast<Toggle*>(&w);
-        if (toggle) {
-            r.String("onGraphic", onGraphic);
-            r.String("offGraphic", offGraphic);
-            r.Bool("isOn", isOn);
-        }
-        if (const JsonValue* ch = r.Get("children")) {
-            if (const JsonArray* a = ch->AsArray()) {
-                for (auto& c : *a)
-                    if (auto child = Node(c, source, sys, path)) w.AddChild(std::move(child));
+    if (auto* img = dynamic_cast<Image*>(&w)) ReadImage(r, *img);
+    if (auto* b = dynamic_cast<Button*>(&w)) {
+        r.Bool("interactable", b->interactable);
+        r.Bool("tintOnPress", b->tintOnPress);
+        r.Colour("pressedTint", b->pressedTint);
+        ReadActions(r, "onClick", *b, sys);
+    }
+    if (auto* l = dynamic_cast<Label*>(&w)) {
+        std::string s;
+        if (r.String("text", s)) l->SetText(s);
+        if (r.String("term", s)) l->SetTerm(s);
+        if (const JsonValue* p = r.Get("params")) {
+            if (const JsonObject* po = p->AsObject()) {
+                for (auto& [k, v] : *po)
+                    l->SetParameter(k, v.IsString() ? v.AsString() : std::to_string(v.AsInt()));
             } else {
-                r.Bad("children", "a list");
+                r.Bad("params", "an object");
             }
         }
-        if (toggle) {
-            Widget* on = onGraphic.empty() ? nullptr : w.Find(onGraphic);
-            Widget* off = offGraphic.empty() ? nullptr : w.Find(offGraphic);
-            if (!onGraphic.empty() && !on) r.Warn("no child \"" + onGraphic + "\" for onGraphic");
-            if (!offGraphic.empty() && !off) r.Warn("no child \"" + offGraphic + "\" for offGraphic");
-            toggle->SetIsOn(isOn, false);
-            toggle->SetGraphics(on, off);
+        r.Alignment("align", l->alignment);
+        r.Colour("color", l->color);
+        r.Float("fontSize", l->fontSize);
+        r.Bool("plain", l->plain);
+        r.Bool("wrap", l->wrap);
+        r.Bool("bestFit", l->bestFit);
+        r.Float("minFontSize", l->minFontSize);
+    }
+    if (auto* in = dynamic_cast<InputField*>(&w)) {
+        r.Bool("interactable", in->interactable);
+        std::string s;
+        if (r.String("text", s)) in->SetText(s);
+        r.String("placeholder", in->placeholder);
+        r.Bool("placeholderIsTerm", in->placeholderIsTerm);
+        r.Int("characterLimit", in->characterLimit);
+        r.Colour("textColor", in->textColor);
+        r.Float("fontSize", in->fontSize);
+        r.Alignment("align", in->alignment);
+    }
+    if (auto* sv = dynamic_cast<ScrollView*>(&w)) {
+        r.Bool("horizontal", sv->horizontal);
+        r.Bool("vertical", sv->vertical);
+        r.Float("sensitivity", sv->scrollSensitivity);
+        r.Bool("inertia", sv->inertia);
+    }
+    if (auto* lg = dynamic_cast<LayoutGroup*>(&w)) {
+        r.Float("spacing", lg->spacing);
+        if (const JsonValue* p = r.Get("padding")) {
+            const JsonArray* a = p->AsArray();
+            if (p->IsNumber()) {
+                float v = static_cast<float>(p->AsDouble());
+                lg->padding = {v, v, v, v};
+            } else if (a && a->size() == 4) {
+                lg->padding = {static_cast<float>((*a)[0].AsDouble()), static_cast<float>((*a)[1].AsDouble()),
+                               static_cast<float>((*a)[2].AsDouble()),
+                               static_cast<float>((*a)[3].AsDouble())};
+            } else {
+                r.Bad("padding", "a number or [left, right, top, bottom]");
+            }
         }
+        r.Alignment("childAlignment", lg->childAlignment);
+        r.Bool("controlChildSize", lg->controlChildCrossSize);
+        r.Bool("fitContent", lg->fitContent);
+    }
+    if (auto* mv = dynamic_cast<ModelView*>(&w)) {
+        if (const JsonValue* c = r.Get("camera")) {
+            if (const JsonObject* co = c->AsObject()) {
+                Reader cr(*co, source, path + ".camera");
+                cr.Vec3("position", mv->camera.position);
+                cr.Vec3("euler", mv->camera.eulerAngles);
+                cr.Float("fov", mv->camera.fieldOfView);
+                cr.Float("near", mv->camera.nearClip);
+                cr.Float("far", mv->camera.farClip);
+                cr.Colour("background", mv->camera.background);
+            } else {
+                r.Bad("camera", "an object");
+            }
+        }
+    }
+    if (auto* pn = dynamic_cast<ParticleNode*>(&w)) r.String("effect", pn->effect);
+
+    std::string onGraphic, offGraphic;
+    bool isOn = false;
+    auto* toggle = dynamic_cast<Toggle*>(&w);
+    if (toggle) {
+        r.String("onGraphic", onGraphic);
+        r.String("offGraphic", offGraphic);
+        r.Bool("isOn", isOn);
+    }
+    if (const JsonValue* ch = r.Get("children")) {
+        if (const JsonArray* a = ch->AsArray()) {
+            for (auto& c : *a)
+                if (auto child = Node(c, source, sys, path)) w.AddChild(std::move(child));
+        } else {
+            r.Bad("children", "a list");
+        }
+    }
+    if (toggle) {
+        Widget* on = onGraphic.empty() ? nullptr : w.Find(onGraphic);
+        Widget* off = offGraphic.empty() ? nullptr : w.Find(offGraphic);
+        if (!onGraphic.empty() && !on) r.Warn("no child \"" + onGraphic + "\" for onGraphic");
+        if (!offGraphic.empty() && !off) r.Warn("no child \"" + offGraphic + "\" for offGraphic");
+        toggle->SetIsOn(isOn, false);
+        toggle->SetGraphics(on, off);
     }
 }
 
@@ -403,10 +397,6 @@ bool UiLayout::BuildInto(Widget& root, const JsonValue& node, std::string_view s
     Apply(root, *o, source, sys, "", true, true);
     return true;
 }
-
-}  // namespace engine
-
-namespace engine {
 
 void LayoutBinder::Problem(const std::string& what) {
     std::string line = source_ + ": " + what;
