@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ScreensFixture.h"
+#include "screens/UIPinata.h"
 #include "content/Data.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
@@ -126,6 +127,8 @@ TEST_F(Screens, ACaughtPinataShowsItsScreenOnceThenTheResultWithOneMatchReport) 
         Board& b = run.board();
         b.playTime = viaOffer ? 12 : 1;
         engine::LogCapture log;
+        const int advertValue = gs.wallet.currentAdValue();
+        const int coinsAtCrash = gs.wallet.coinsCount() + b.score / 600;  // with the run's bonus
         b.Crash();
         Settle(run);
         if (viaOffer) {
@@ -136,6 +139,12 @@ TEST_F(Screens, ACaughtPinataShowsItsScreenOnceThenTheResultWithOneMatchReport) 
         ASSERT_EQ(GameState::currentGameState, S::Pinata);
         EXPECT_FALSE(gs.pickedUpPinata);  // its prize is being given
         EXPECT_GT(gs.pinataTime, engine::WallClock::UtcNow());
+        // It pays the advert's coin value, once, and shows what it paid.
+        auto* pinata = run.ui().panelAs<screens::UIPinata>("UIPinata");
+        ASSERT_NE(pinata, nullptr);
+        EXPECT_EQ(gs.wallet.coinsCount(), coinsAtCrash + advertValue);
+        EXPECT_EQ(pinata->coinValueText->text(), "+" + std::to_string(advertValue));
+        EXPECT_NE(pinata->infoText->text().find(std::to_string(advertValue)), std::string::npos);
         run.Frames(20);
         ASSERT_TRUE(run.Press("UIPinata/dialogue/ButtonClose"));
         EXPECT_EQ(GameState::currentGameState, S::GameOver);
