@@ -11,6 +11,7 @@
 #include "engine/locale/Localization.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Fonts.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Label.h"
@@ -87,6 +88,16 @@ int ConnectUi(UiSystem& ui) {
     });
     ui.SetModelViewDrawer(DrawModelView);
     ui.SetFontPicker(Fonts::Pick);
+    ui.SetBlendSwitch([](ImDrawList* list, bool blend) {
+        list->AddCallback(
+            [](const ImDrawList*, const ImDrawCmd* cmd) {
+                if (cmd->UserCallbackData)
+                    gl::Enable(GL_BLEND);
+                else
+                    gl::Disable(GL_BLEND);
+            },
+            blend ? reinterpret_cast<void*>(1) : nullptr);
+    });
     // Every text the language can show, for the atlas built at load (and again
     // when the language changes); texts that change later are told as they
     // change (a new character goes to a page).

@@ -108,6 +108,8 @@ void UiDrawContext::FillRect(Rect local, Color color, float cornerRadius, void* 
     if (axisAligned) {
         ImVec2 tl = im({local.xMin(), local.yMax()}), br = im({local.xMax(), local.yMin()});
         float rounding = cornerRadius * PixelScale();
+        // Square and opaque: no blending needed (rounded corners have soft edges).
+        Blend(texture || rounding > 0 || (col & IM_COL32_A_MASK) != IM_COL32_A_MASK);
         if (texture) {
             if (rounding > 0)
                 list->AddImageRounded(texture, tl, br, uvTL, uvBR, col, rounding);
@@ -118,6 +120,7 @@ void UiDrawContext::FillRect(Rect local, Color color, float cornerRadius, void* 
         }
         return;
     }
+    Blend(true);
     ImVec2 p1 = im({local.xMin(), local.yMax()}), p2 = im({local.xMax(), local.yMax()}),
            p3 = im({local.xMax(), local.yMin()}), p4 = im({local.xMin(), local.yMin()});
     if (texture)
@@ -132,6 +135,7 @@ int UiDrawContext::FillRadial(Rect local, float amount, int origin, bool clockwi
     std::vector<Vector2> fan = RadialFillPolygon(local, amount, origin, clockwise);
     if (!list || fan.size() < 3) return 0;
     ImU32 col = ToU32(color, alpha);
+    Blend(true);
     if (texture) list->PushTextureID(texture);
     ImVec2 white = ImGui::GetCurrentContext() ? ImGui::GetFontTexUvWhitePixel() : ImVec2(0, 0);
     int n = static_cast<int>(fan.size());
@@ -155,7 +159,14 @@ int UiDrawContext::FillRadial(Rect local, float amount, int origin, bool clockwi
 void UiDrawContext::OutlineRect(Rect local, Color color, float thickness) {
     if (!list) return;
     Rect s = ToTopLeft(ScreenBounds(local));
+    Blend(true);
     list->AddRect(ImVec2(s.x, s.y), ImVec2(s.xMax(), s.yMax()), ToU32(color, alpha), 0, 0, thickness);
+}
+
+void UiDrawContext::Blend(bool on) {
+    if (on == blending_ || !blendSwitch || !list) return;
+    blending_ = on;
+    blendSwitch(list, on);
 }
 
 ImFont* UiDrawContext::FontFor(std::string_view text, float localSize) const {
@@ -177,6 +188,7 @@ void UiDrawContext::DrawText(Rect local, const std::vector<TextRun>& runs, Align
     std::vector<TextLine> lines = BreakLines(runs, wrap ? local.width : 0, measure);
     float total = 0;
     for (auto& l : lines) total += l.height;
+    Blend(true);
     Vector2 af = AlignFactors(align);
     float top = local.yMin() + total + (local.height - total) * af.y;
     float px = PixelScale();
@@ -208,6 +220,12 @@ void UiDrawContext::PushClip(Rect screen) {
         Rect t = ToTopLeft(screen);
         list->PushClipRect(ImVec2(t.x, t.y), ImVec2(t.xMax(), t.yMax()), true);
     }
+}
+
+bool UiDrawContext::InsideClip(Rect s) const {
+    if (clips_.empty()) return true;
+    const Rect& c = clips_.back();
+    return s.xMax() > c.xMin() && s.xMin() < c.xMax() && s.yMax() > c.yMin() && s.yMin() < c.yMax();
 }
 
 void UiDrawContext::PopClip() {

@@ -30,6 +30,10 @@ using ModelViewDrawer = std::function<void(const ModelView& view, Rect screenRec
 // The font for a text at a pixel size (fonts rasterised at several sizes stay
 // sharp); null: the context's font.
 using FontPicker = std::function<ImFont*(float pixelSize, std::string_view text)>;
+// Turns blending off (false) or back on (true) from this point of the list,
+// e.g. through an ImDrawList callback; opaque panels need none, and on a
+// software renderer blending is a large share of a panel's cost.
+using BlendSwitch = std::function<void(ImDrawList* list, bool blend)>;
 
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
@@ -47,6 +51,7 @@ public:
     ImDrawList* list = nullptr;
     ImFont* font = nullptr;  // null: ImGui's current font
     FontPicker pickFont;     // unset: `font` at every size
+    BlendSwitch blendSwitch;  // unset: everything blends
     float screenHeight = 0;  // pixels, to flip y for ImGui
     TextureProvider textures;
     ModelViewDrawer modelViews;
@@ -74,10 +79,17 @@ public:
     // Clip rectangles in screen pixels (bottom-left), intersected as pushed.
     void PushClip(Rect screen);
     void PopClip();
+    // Blending back on for whatever draws into the list next.
+    void Finish() { Blend(true); }
+    // False when a screen rect lies wholly outside the clip (a scroll view's
+    // off-screen rows): drawing it would make only hidden pixels.
+    bool InsideClip(Rect screen) const;
 
 private:
     ImFont* Font() const;
     ImFont* FontFor(std::string_view text, float localSize) const;
+    void Blend(bool on);
+    bool blending_ = true;
     std::vector<Rect> clips_;
 };
 

@@ -470,13 +470,15 @@ void UiSystem::Draw(ImDrawList* list, ImFont* font) {
     ctx.textures = textures_;
     ctx.modelViews = modelViews_;
     ctx.pickFont = fontPicker_;
+    ctx.blendSwitch = blendSwitch_;
     struct Walk {
         UiDrawContext& ctx;
         void Visit(const Widget& w, const Affine2& parent) {
             if (!w.activeSelf()) return;
             Affine2 m = parent * w.LocalToParent();
             ctx.transform = m;
-            w.DrawSelf(ctx);
+            // Children may lie outside their parent, so only the widget itself is skipped.
+            if (ctx.InsideClip(ctx.ScreenBounds(w.LocalRect()))) w.DrawSelf(ctx);
             bool clip = w.ClipsChildren();
             if (clip) {
                 ctx.transform = m;
@@ -488,6 +490,7 @@ void UiSystem::Draw(ImDrawList* list, ImFont* font) {
     } walk{ctx};
     Affine2 canvas = CanvasToScreen();
     for (auto* e : Ordered()) walk.Visit(*e->root, canvas);
+    ctx.Finish();
 }
 
 std::string UiSystem::UsedCharacters() const {

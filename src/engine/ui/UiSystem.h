@@ -129,6 +129,7 @@ public:
     const TextureProvider& textureProvider() const { return textures_; }
     void SetModelViewDrawer(ModelViewDrawer drawer) { modelViews_ = std::move(drawer); }
     void SetFontPicker(FontPicker picker) { fontPicker_ = std::move(picker); }
+    void SetBlendSwitch(BlendSwitch blend) { blendSwitch_ = std::move(blend); }
     // Every character the UI may show: all loaded terms plus every label's
     // current text, in UTF-8, each once.
     std::string UsedCharacters() const;
@@ -175,6 +176,7 @@ private:
     TextureProvider textures_;
     ModelViewDrawer modelViews_;
     FontPicker fontPicker_;
+    BlendSwitch blendSwitch_;
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> actions_;
     int languageListener_ = 0;
     std::shared_ptr<int> hookToken_;  // alive while attached

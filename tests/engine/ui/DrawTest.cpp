@@ -124,5 +124,38 @@ TEST_F(DrawTest, WholeTreeDrawsTextClipsScrollContentAndHandsModelViewsToTheRend
     EXPECT_EQ(ui.DumpJson().FindPath("S.skater.model")->AsString(), "SkaterModel");
 }
 
+TEST_F(DrawTest, OnlyOpaqueSquarePanelsDrawWithoutBlendingAndTheListEndsBlending) {
+    Widget& s = ui.CreateScreen("S", UiLayer::Screens);
+    s.Add<Image>("bar").SetColor(Color(0.2f, 0.2f, 0.2f, 1)).SetSize({400, 100});
+    s.Add<Image>("bar2").SetColor(Color(0.3f, 0.2f, 0.2f, 1)).SetSize({400, 100});
+    s.Add<Image>("glass").SetColor(Color(0, 0, 0, 0.5f)).SetSize({400, 100});
+    auto& round = s.Add<Image>("round");
+    round.SetColor(Color(1, 1, 1, 1)).SetSize({400, 100});
+    round.cornerRadius = 8;
+    s.Add<Image>("bar3").SetColor(Color(0.2f, 0.2f, 0.2f, 1)).SetSize({400, 100});
+    std::vector<bool> switches;
+    ui.SetBlendSwitch([&](ImDrawList*, bool blend) { switches.push_back(blend); });
+    ui.Draw(list);
+    // Off for the two bars together, on for the glass and the rounded one, off, on at the end.
+    EXPECT_EQ(switches, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST_F(DrawTest, ScrollRowsOutsideTheViewportDrawNothing) {
+    Widget& s = ui.CreateScreen("S", UiLayer::Screens);
+    auto& view = s.Add<ScrollView>("scroll");
+    view.SetSize({200, 100});
+    Widget& content = view.Add<Widget>("Content");
+    content.SetAnchor({0, 1}).SetPivot({0, 1}).SetSize({200, 1000});
+    // Ten rows of 100 units from the top: the viewport shows the first.
+    for (int i = 0; i < 10; ++i)
+        content.Add<Image>("row" + std::to_string(i))
+            .SetAnchor({0, 1})
+            .SetPivot({0, 1})
+            .SetSize({200, 90})
+            .SetPosition({0, -100.0f * static_cast<float>(i)});
+    ui.Draw(list);
+    EXPECT_EQ(Vertices(), 4);  // one row's quad
+}
+
 }  // namespace
 }  // namespace engine
