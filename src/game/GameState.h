@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -275,6 +276,21 @@ public:
     void SubmitLeaderboardScore();
     void UnlockAchievement(std::string_view) {}
     void CheckAchievements();
+    // The attribution client's callbacks: log lines only, one per field present.
+    struct AttributionData {
+        std::optional<std::string> trackerName, trackerToken, network, campaign, adgroup, creative, clickLabel, adid;
+    };
+    struct AttributionEvent {
+        std::optional<std::string> message, timestamp, adid, eventToken, callbackId, jsonResponse;
+        bool willRetry = false;
+    };
+    void AttributionChangedCallback(const AttributionData& attribution);
+    void EventSuccessCallback(const AttributionEvent& data);
+    void EventFailureCallback(const AttributionEvent& data);
+    void SessionSuccessCallback(const AttributionEvent& data);
+    void SessionFailureCallback(const AttributionEvent& data);
+    void DeferredDeeplinkCallback(const std::optional<std::string>& url);
+
     // The local top ten of the selected location: the run's score with the player's name.
     void RecordLocalScore(int locationId, int score);
     std::string playerName;  // typed on the leaderboard panel; plain text

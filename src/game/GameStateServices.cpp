@@ -35,3 +35,59 @@ void GameState::RecordLocalScore(int locationId, int score) {
     game::LocalScores table = game::LocalScores::Load(locationId);
     if (table.Add(score, engine::WallClock::UtcNow())) table.Store(locationId);
 }
+
+namespace {
+void LogField(const char* label, const std::optional<std::string>& value) {
+    if (value) Log::Write(std::string(label) + *value);
+}
+
+void EventFields(const GameState::AttributionEvent& d, bool session) {
+    LogField("Message: ", d.message);
+    LogField("Timestamp: ", d.timestamp);
+    LogField("Adid: ", d.adid);
+    if (!session) {
+        LogField("EventToken: ", d.eventToken);
+        LogField("CallbackId: ", d.callbackId);
+    }
+    LogField("JsonResponse: ", d.jsonResponse);
+}
+}  // namespace
+
+void GameState::AttributionChangedCallback(const AttributionData& a) {
+    Log::Write("Attribution changed!");
+    LogField("Tracker name: ", a.trackerName);
+    LogField("Tracker token: ", a.trackerToken);
+    LogField("Network: ", a.network);
+    LogField("Campaign: ", a.campaign);
+    LogField("Adgroup: ", a.adgroup);
+    LogField("Creative: ", a.creative);
+    LogField("Click label: ", a.clickLabel);
+    LogField("ADID: ", a.adid);
+}
+
+void GameState::EventSuccessCallback(const AttributionEvent& d) {
+    Log::Write("Event tracked successfully!");
+    EventFields(d, false);
+}
+
+void GameState::EventFailureCallback(const AttributionEvent& d) {
+    Log::Write("Event tracking failed!");
+    EventFields(d, false);
+    Log::Write(std::string("WillRetry: ") + (d.willRetry ? "True" : "False"));
+}
+
+void GameState::SessionSuccessCallback(const AttributionEvent& d) {
+    Log::Write("Session tracked successfully!");
+    EventFields(d, true);
+}
+
+void GameState::SessionFailureCallback(const AttributionEvent& d) {
+    Log::Write("Session tracking failed!");
+    EventFields(d, true);
+    Log::Write(std::string("WillRetry: ") + (d.willRetry ? "True" : "False"));
+}
+
+void GameState::DeferredDeeplinkCallback(const std::optional<std::string>& url) {
+    Log::Write("Deferred deeplink reported!");
+    Log::Write(url ? "Deeplink URL: " + *url : std::string("Deeplink URL is null!"));
+}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/Timestamp.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameBoot.h"
@@ -279,4 +280,48 @@ TEST_F(Economy, ThreeRateUsDismissalsRestThePromptForAWeek) {
     EXPECT_EQ(gs.ratingDate, now.AddSeconds(7 * 86400.0));
     EXPECT_FALSE(gs.RateUsConditions());
     EXPECT_EQ(Stored().GetString("ratingDate"), content::EncodeTimestamp(now.AddSeconds(7 * 86400.0)));
+}
+
+TEST(PlatformGlue, AttributionCallbacksLogOneLinePerFieldPresentAndSignInAnswersNobody) {
+    GameState gs;
+    engine::LogCapture log;
+    GameState::AttributionEvent failed;
+    failed.message = "timeout";
+    failed.eventToken = "a1b2c3";
+    failed.willRetry = true;
+    gs.EventFailureCallback(failed);
+    GameState::AttributionEvent session;
+    session.message = "ok";
+    session.eventToken = "never shown";  // a session has no event token
+    gs.SessionSuccessCallback(session);
+    gs.DeferredDeeplinkCallback(std::nullopt);
+    gs.GCSignIn(true);
+    const std::vector<std::string> expected = {
+        "Event tracking failed!",  "Message: timeout",       "EventToken: a1b2c3", "WillRetry: True",
+        "Session tracked successfully!", "Message: ok",      "Deferred deeplink reported!",
+        "Deeplink URL is null!",   "GCSignIn _showPopup:True"};
+    EXPECT_EQ(log.Lines(), expected);
+    EXPECT_FALSE(gs.IsSignedIn());
+}
+
+TEST_F(Economy, TheAdvertBreakHandsOnToTheResultAndTheConnectingBarRunsDown) {
+    Launch run;
+    ASSERT_TRUE(run.RunToMainMenu());
+    auto& video = Video(run);
+    run.ui().ChangeState(gameState::Game);
+    video.ShowAdBreak();
+    EXPECT_TRUE(video.UIAdBreak->activeSelf());
+    run.Frames(30);
+    EXPECT_EQ(GameState::currentGameState, gameState::Game);
+    run.Frames(35);
+    EXPECT_EQ(GameState::currentGameState, gameState::GameOver);
+    EXPECT_FALSE(video.activeSelf());
+
+    video.ShowVideoAd(kCoins);
+    EXPECT_FLOAT_EQ(video.connectingFill->fillAmount(), 1);
+    run.Frames(60 * 6);
+    EXPECT_NEAR(video.connectingFill->fillAmount(), 0.5f, 0.02f);
+    run.Frames(60 * 7);
+    EXPECT_FLOAT_EQ(video.connectingFill->fillAmount(), 0);
+    EXPECT_EQ(video.adType, kCoins);
 }
