@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <vector>
 
 #include "engine/core/ExternalPages.h"
@@ -320,6 +321,8 @@ private:
 struct WindowSession::Impl {
     Scene& scene;
     WindowOptions o;
+    // Shared with the ImGui context, which leaves it alone at its end.
+    std::unique_ptr<ImFontAtlas> atlas = std::make_unique<ImFontAtlas>();
     Window window;
     FontPage fontPage;
     RenderTexturePtr sceneTarget;  // the scene below full resolution
@@ -352,20 +355,23 @@ WindowSession::~WindowSession() {
 
 bool WindowSession::Open() {
     Impl& m = *impl_;
+    // The font atlas needs no GL: it is rasterised while the window and its
+    // context come up.
+    Fonts::SetOptions(m.o.fonts);
+    std::future<bool> fonts = std::async(std::launch::async, [&m] { return Fonts::Build(*m.atlas); });
     if (!m.window.Open(m.o)) return false;
     if (!m.renderer.Init()) return false;
     m.open = true;
     Renderer::SetActive(&m.renderer);
 
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    fonts.wait();
+    ImGui::CreateContext(m.atlas.get());
     m.imgui = true;
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini beside the game
     ImGui_ImplSDL2_InitForOpenGL(m.window.window(), m.window.context());
     ImGui_ImplOpenGL3_Init("#version 330 core");
-    Fonts::SetOptions(m.o.fonts);
-    Fonts::Build(*io.Fonts);
     io.FontDefault = Fonts::main();  // debug panels too
     // The texture now, then the atlas's own copies of its pixels can go.
     ImGui_ImplOpenGL3_CreateDeviceObjects();
