@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietLog();
     static bool registered = [] {
-        engine::Templates::SetLayerResolver([](std::string_view name) { return engine::Layers::NameToLayer(name); });
+        engine::Templates::SetLayerResolver(
+            [](std::string_view name) { return engine::Layers::NameToLayer(name); });
         engine::RegisterPhysics3DComponents();
         RegisterRunTemplateTypes();
         RegisterPickupTemplateTypes();
