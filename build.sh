@@ -2,6 +2,7 @@
 # One entry point for a fresh Debian 12 machine:
 #   ./build.sh play [game options]   build (release) and start the game
 #   ./build.sh test                  build (warnings as errors) and run every test
+#   ./build.sh clang                 the same build and tests with Clang 14
 # Missing Debian packages are installed when run as root; otherwise the exact
 # apt-get line is printed. Re-running is fast when nothing changed.
 set -euo pipefail
@@ -16,10 +17,12 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth libgl1-mesa-dri libgl-dev locales
 )
+# The clang command, the fuzz preset (tools/fuzz/run-all) and nothing else need these.
+CLANG_PACKAGES=(clang-14 libclang-rt-14-dev)
 
 ensure_packages() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -62,8 +65,15 @@ case "$cmd" in
     cmake --build --preset tsan -j "$(jobs)" --target test_core test_analytics
     ctest --preset tsan -j "$(jobs)"
     ;;
+  clang)
+    ensure_packages "${CLANG_PACKAGES[@]}"
+    ensure_test_locale
+    cmake --preset clang >/dev/null
+    cmake --build --preset clang -j "$(jobs)"
+    ctest --preset clang -j "$(jobs)"
+    ;;
   *)
-    echo "usage: ./build.sh play [game options] | ./build.sh test" >&2
+    echo "usage: ./build.sh play [game options] | ./build.sh test | ./build.sh clang" >&2
     exit 2
     ;;
 esac
