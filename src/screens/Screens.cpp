@@ -125,6 +125,16 @@ void ConnectSettings(GameUI& ui, GameState& game) {
     };
     if (auto* s = ui.panelAs<UISettings>("UISettings"))
         s->sendPrivacyPolicyConsent.LeaveEmpty("the analytics hooks are not connected yet");
+    // New localised prices: the store shows them, and the map and skater screens' items.
+    if (game.data)
+        game.data->onPricesChanged = [uiRef, gameRef] {
+            if (auto* store = uiRef ? uiRef->panelAs<UIStore>("UIStore") : nullptr; store && store->activeSelf())
+                store->RefreshPrices();
+            if (auto* g = gameRef.get(); g && g->hooks.refreshUnlocked) {
+                g->hooks.refreshUnlocked(0);
+                g->hooks.refreshUnlocked(1);
+            }
+        };
     // The main menu's leaderboard place: this device's best runs.
     engine::UiSystem::Instance().RegisterAction("ShowLeaderboard", [uiRef](const std::string&) {
         if (auto* board = uiRef ? uiRef->panelAs<UILeaderboard>("UILeaderboard") : nullptr) board->Open();
