@@ -18,7 +18,7 @@
 #include "analytics/Tessaly.h"
 #include "core/Json.h"
 #include "engine/core/WallClock.h"
-#include "engine/net/HttpClient.h"
+#include "engine/net/CountryLookup.h"
 
 namespace Vantor::Analytics {
 
@@ -432,37 +432,23 @@ void TessalyFill::SaveCountry(const std::string& countryPath, const std::string&
 
 namespace {
 
-// One web lookup in flight: the engine's asynchronous GET, polled from the
-// background worker until it is done or its deadline has passed.
-struct CountryLookup {
-    engine::AsyncHttpGet get;
+// One web lookup in flight: the game's one country lookup (same reply cap,
+// time-out bounds and code check), polled from the background worker until
+// it is done or its deadline has passed.
+struct WebLookup {
+    engine::CountryLookup get;
     std::chrono::steady_clock::time_point deadline;
     TessalyFill::CountryAnswer answer;
 };
 
 constexpr std::chrono::milliseconds kCountryPollInterval{20};
-constexpr size_t kMaxCountryReplyBytes = 64 * 1024;  // the real reply is a few hundred bytes
 
 void FailCountryLookup(const TessalyFill::CountryAnswer& answer, const std::string& why) {
     Logger::Log("[ERROR] Error getting country from webservice: " + why);
     answer(std::nullopt);
 }
 
-// The country code, lower case, from a reply; throws with the reason otherwise.
-std::string CountryFromReply(const engine::HttpResponse& response) {
-    if (!response.Completed()) throw std::runtime_error(response.error.empty() ? "no reply" : response.error);
-    if (!response.IsSuccess()) throw std::runtime_error("HTTP status " + std::to_string(response.status));
-    Vantor::Core::JsonValue reply;
-    if (!Vantor::Core::Json::TryDeserialize(response.body, reply))
-        throw std::runtime_error("reply is not JSON");
-    const Vantor::Core::JsonValue* country = reply.Find("country");
-    const Vantor::Core::JsonValue* code = country ? country->Find("code") : nullptr;
-    if (code == nullptr) throw std::runtime_error("reply has no country.code member");
-    if (!code->IsString()) throw std::runtime_error("country.code is not a string");
-    return ToLowerAscii(code->AsString());
-}
-
-void PollCountryLookup(const std::shared_ptr<CountryLookup>& lookup) {
+void PollCountryLookup(const std::shared_ptr<WebLookup>& lookup) {
     if (!lookup->get.Poll()) {
         if (std::chrono::steady_clock::now() < lookup->deadline) {
             BackgroundTasks::Shared().PostAfter(kCountryPollInterval,
@@ -473,15 +459,14 @@ void PollCountryLookup(const std::shared_ptr<CountryLookup>& lookup) {
         FailCountryLookup(lookup->answer, "request timed out");
         return;
     }
-    const engine::HttpResponse& response = lookup->get.Result();
+    const engine::HttpResponse& response = lookup->get.Reply();
     if (response.Completed()) Logger::Log("[DEBUG] Received response " + response.body);
-    std::string country;
-    try {
-        country = CountryFromReply(response);
-    } catch (const std::exception& ex) {
-        FailCountryLookup(lookup->answer, ErrorText(ex));
+    std::string code, reason;
+    if (!lookup->get.Code(code, reason)) {
+        FailCountryLookup(lookup->answer, reason);
         return;
     }
+    const std::string country = ToLowerAscii(code);
     lookup->answer(country);
     Logger::Log("[INFO ] Got country " + country + " from webservice");
 }
@@ -490,7 +475,7 @@ void PollCountryLookup(const std::shared_ptr<CountryLookup>& lookup) {
 
 void TessalyFill::GetCountryFromWebservice(CountryAnswer cb) {
     Logger::Log("[INFO ] Getting country from webservice");
-    auto lookup = std::make_shared<CountryLookup>();
+    auto lookup = std::make_shared<WebLookup>();
     lookup->answer = std::move(cb);
     try {
         const TessalyFillConfig config = Config();
@@ -499,15 +484,13 @@ void TessalyFill::GetCountryFromWebservice(CountryAnswer cb) {
         std::string url = config.countryServiceUrl;
         if (url.back() != '/') url += '/';  // the service's root path
 
-        engine::HttpOptions options;
-        options.totalTimeout = config.countryLookupTimeout;
-        options.connectTimeout = std::min(options.connectTimeout, config.countryLookupTimeout);
-        options.maxReplyBytes = kMaxCountryReplyBytes;
+        const double seconds = std::chrono::duration<double>(config.countryLookupTimeout).count();
         // libcurl ends the request at the total time-out; the deadline only
         // guards against an answer that never comes back.
-        lookup->deadline =
-            std::chrono::steady_clock::now() + config.countryLookupTimeout + std::chrono::seconds(2);
-        lookup->get.Start(std::move(url), std::move(options));
+        lookup->deadline = std::chrono::steady_clock::now() + engine::CountryLookup::ClampTimeout(seconds) +
+                           std::chrono::seconds(2);
+        std::string reason;
+        if (!lookup->get.Start(url, seconds, seconds, reason)) throw std::runtime_error(reason);
         BackgroundTasks::Shared().PostAfter(kCountryPollInterval, [lookup] { PollCountryLookup(lookup); });
     } catch (const std::exception& ex) {
         lookup->get.Cancel();

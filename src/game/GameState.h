@@ -24,7 +24,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/WallClock.h"
-#include "engine/net/HttpClient.h"
+#include "engine/net/CountryLookup.h"
 #include "game/RunEnd.h"
 #include "game/Wallet.h"
 #include "run/Board.h"
@@ -368,7 +368,7 @@ private:
     engine::Routine Fade(bool in);
     static int RandomIndex(int n);
 
-    std::unique_ptr<engine::AsyncHttpGet> lookup_;
+    std::unique_ptr<engine::CountryLookup> lookup_;
     uint64_t advertToken_ = 0;  // the advert request being answered
     // A stored language this launch could not load, and the one shown instead:
     // the stored choice is written back until the player picks another.

@@ -7,10 +7,10 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/net/CountryLookup.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Label.h"
-#include "game/CountryLookup.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
 #include "run/MainCamera.h"
@@ -19,17 +19,6 @@ using engine::Log;
 
 namespace {
 constexpr float kOrrinWaitCap = 15;
-
-// A time-out of 0 ms means none at all to the HTTP client, and a value too
-// large for the cast is undefined: both would let a hung server hold the
-// loading screen, so configured values are kept within 1 ms and a day.
-std::chrono::milliseconds Millis(double seconds) {
-    constexpr double kMaxMillis = 24.0 * 3600.0 * 1000.0;
-    double ms = seconds * 1000.0;
-    if (!(ms >= 1)) ms = 1;  // also NaN
-    if (ms > kMaxMillis) ms = kMaxMillis;
-    return std::chrono::milliseconds(static_cast<int64_t>(ms));
-}
 }  // namespace
 
 engine::Routine GameState::StartGame() {
@@ -108,26 +97,17 @@ engine::Routine GameState::StartGame() {
 
 engine::Routine GameState::DetectCountryCode() {
     delayStart = true;
-    if (settings.countryLookupUrl.empty()) {
-        Log::Write("Country lookup failed: no lookup address configured");
-        delayStart = false;
-        co_return;
-    }
-    engine::HttpOptions options;
-    options.connectTimeout = Millis(settings.countryConnectTimeoutSeconds);
-    options.totalTimeout = Millis(settings.countryTotalTimeoutSeconds);
-    options.maxReplyBytes = game::kCountryReplyCap;
-    lookup_ = std::make_unique<engine::AsyncHttpGet>();
-    lookup_->Start(settings.countryLookupUrl, options);
-    while (!lookup_->Poll()) co_await engine::NextFrame();
-
     std::string code, reason;
-    if (game::ParseCountryReply(lookup_->Result(), code, reason)) {
-        userCountry = code;
-        Log::Write("Country: " + code);
-    } else {
-        Log::Write("Country lookup failed: " + reason);
+    lookup_ = std::make_unique<engine::CountryLookup>();
+    if (lookup_->Start(settings.countryLookupUrl, settings.countryConnectTimeoutSeconds,
+                       settings.countryTotalTimeoutSeconds, reason)) {
+        while (!lookup_->Poll()) co_await engine::NextFrame();
+        if (lookup_->Code(code, reason)) {
+            userCountry = code;
+            Log::Write("Country: " + code);
+        }
     }
+    if (code.empty()) Log::Write("Country lookup failed: " + reason);
     lookup_.reset();
     delayStart = false;
 }

@@ -138,6 +138,8 @@ TEST_F(CountryLookupTest, EmptyFileCountsAsMissing) {
 }
 
 TEST_F(CountryLookupTest, FailedLookupsFallBackToTheLanguageAndSaveNothing) {
+    // The game's lookup rules: a reply past 16 KiB, or a code that is not two letters, is no country.
+    static const std::string big = R"({"pad":")" + std::string(20 * 1024, 'x') + R"(","country":{"code":"DE"}})";
     struct Case {
         int status;
         const char* body;
@@ -149,10 +151,12 @@ TEST_F(CountryLookupTest, FailedLookupsFallBackToTheLanguageAndSaveNothing) {
         {200, R"({"country":{"code":49}})"},
         {200, R"({"country":"DE"})"},
         {200, ""},
+        {200, R"({"country":{"code":"DEU"}})"},
+        {200, big.c_str()},
     };
     FillScope scope(Config());  // the fake device speaks Chinese
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.body);
+        SCOPED_TRACE(std::string(c.body).substr(0, 60));
         status_ = c.status;
         reply_ = c.body;
         AnalyticsLog log;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "FuzzTarget.h"
-#include "game/CountryLookup.h"
+#include "engine/net/CountryLookup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::QuietLog();
@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reply.status = size ? kStatuses[data[0] % 8] : 200;
     if (size) reply.body.assign(fuzz::Text(data + 1, size - 1));
     std::string code, reason;
-    if (game::ParseCountryReply(reply, code, reason) && code.size() != 2) std::abort();
+    if (engine::CountryLookup::ParseReply(reply, code, reason) && code.size() != 2) std::abort();
     return 0;
 }
