@@ -63,6 +63,18 @@ void AddEconomy(engine::Scene&, GameState& game, Driver* driver) {
                       : a[0] == "cancel" ? engine::AdvertOutcome::Closed
                                          : engine::AdvertOutcome::NoFill);
     });
+    driver->AddCommand("dialog", [ref](const std::vector<std::string>& a) {
+        if (a.size() != 1) throw ScriptError{"expected: dialog NAME"};
+        GameState* g = ref.get();
+        if (!g || !g->gameUI || !g->gameUI->panelAs<UIDialogue>(a[0])) throw ScriptError{"no dialog '" + a[0] + "'"};
+        // As its screen opens it: the switch step first, then the pop-in.
+        if (a[0] == "UINotEnoughCoins") {
+            g->gameUI->ShowNotEnoughCoinsDialogue();  // it shows the coin advert's value
+        } else if (auto* d = g->gameUI->panelAs<UIDialogue>(a[0])) {
+            d->Show();
+            d->ShowDialogue();
+        }
+    });
     driver->AddCommand("purchase", [ref](const std::vector<std::string>& a) {
         if (a.size() != 1) throw ScriptError{"expected: purchase ID"};
         if (GameState* g = ref.get()) g->PurchaseItem(a[0]);
