@@ -33,6 +33,7 @@
 #include "run/RunTemplates.h"
 #include "run/UIDebug.h"
 #include "screens/Screens.h"
+#include "screens/UIMap.h"
 #include "screens/UIVending.h"
 
 using Vantor::Core::JsonObject;
@@ -99,7 +100,7 @@ GameState* AddGameController(engine::Scene& scene) {
 
     // Steps of parts this edition does not have yet, empty on purpose.
     game->hooks.startAttribution.LeaveEmpty("no attribution client in this edition");
-    game->hooks.refreshUnlocked.LeaveEmpty("the map, skater and board screens are not built yet");
+    game->hooks.refreshUnlocked.LeaveEmpty("wired by the screens: the map now, the skater and board screens to come");
     game->hooks.refreshConsentToggle.LeaveEmpty("the settings screen is not built yet");
     game->hooks.openPrivacyPolicy.LeaveEmpty(
         "no company pages in this edition: the controller logs the request");
@@ -206,6 +207,12 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
             auto* g = GameState::Instance();
             auto* vending = g && g->gameUI ? g->gameUI->panelAs<screens::UIVending>("UIVending") : nullptr;
             return vending ? vending->Dump() : JsonValue();
+        });
+    if (driver)
+        driver->AddBranch("map", [] {
+            auto* g = GameState::Instance();
+            auto* map = g && g->gameUI ? g->gameUI->panelAs<screens::UIMap>("UIMap") : nullptr;
+            return map ? map->Dump() : JsonValue();
         });
     if (game) AddEconomy(scene, *game, driver);
 

@@ -17,6 +17,7 @@
 #include "screens/UIGame.h"
 #include "screens/UIGameOver.h"
 #include "screens/UIMainMenu.h"
+#include "screens/UIMap.h"
 #include "screens/UIPinata.h"
 #include "screens/UIPrizeDialogue.h"
 #include "screens/UISaveMe.h"
@@ -46,6 +47,7 @@ void Register() {
     GameUI::RegisterPanel("UIPack", [] { return std::make_unique<UIPack>(); });
     GameUI::RegisterPanel("UILeaderboard", [] { return std::make_unique<UILeaderboard>(); });
     GameUI::RegisterPanel("UIVending", [] { return std::make_unique<UIVending>(); });
+    GameUI::RegisterPanel("UIMap", [] { return std::make_unique<UIMap>(); });
     GameUI::RegisterPanel("UISpinWithCash", [] { return std::make_unique<UISpinWithCash>(); });
     GameUI::RegisterPanel("UIPrizeDialogue", [] { return std::make_unique<UIPrizeDialogue>(); });
     GameUI::RegisterPanel("UIChallengePrizeDialogue", [] { return std::make_unique<UIChallengePrizeDialogue>(); });
@@ -145,7 +147,14 @@ void ConnectSettings(GameUI& ui, GameState& game) {
 namespace {
 // The prize machine's hum, a loop of its own, and the prize dialogs' way to
 // the item screens.
-void ConnectPrizes(engine::Scene& scene, GameUI& ui) {
+void ConnectPrizes(engine::Scene& scene, GameUI& ui, GameState& game) {
+    // A location bought or unlocked again shows on the map's cards. The skater
+    // (1) and board (2) screens join here when they are built.
+    engine::Ref<GameUI> uiRef(&ui);
+    game.hooks.refreshUnlocked = [uiRef](int kind) {
+        if (kind != 0 || !uiRef) return;
+        if (auto* map = uiRef->panelAs<UIMap>("UIMap")) map->UpdateItemsInfo();
+    };
     if (auto* vending = ui.panelAs<UIVending>("UIVending")) {
         auto* hum = scene.CreateObject("VendingHum")->AddComponent<engine::AudioSource>();
         if (auto* audio = engine::AudioSystem::Current()) hum->setClip(audio->clips().Get("sfx_vendingMachine_hum"));
@@ -169,7 +178,7 @@ void ConnectPrizes(engine::Scene& scene, GameUI& ui) {
 void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
     ConnectAdverts(scene, ui, game);
     ConnectSettings(ui, game);
-    ConnectPrizes(scene, ui);
+    ConnectPrizes(scene, ui, game);
     engine::Ref<Board> boardRef(&board);
     engine::Ref<GameState> gameRef(&game);
     engine::Ref<GameUI> uiRef(&ui);
