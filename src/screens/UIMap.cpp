@@ -62,7 +62,7 @@ void UIMap::Bind(engine::LayoutBinder& layout) {
     slots = layout.Bind("slots");
     mapNavigationHolder = layout.Bind("mapNavigationHolder");
     countText = layout.Bind<engine::Label>("countText");
-    layout.Bind<engine::Button>("buttonBack");
+    layout.Bind<engine::Button>("ButtonBack");
     OnCommand("ButtonBack", [](const std::string&) {
         if (GameUI* ui = Manager()) ui->ChangeState(gameState::MainMenu);
     });
