@@ -142,6 +142,7 @@ void Collider3D::TeleportNative(Vector3 pos, Quaternion rot) {
     object_->setInterpolationWorldTransform(t);
     lastPos_ = pos;
     lastRot_ = rot;
+    if (world_ && world_->native()) world_->native()->updateSingleAabb(object_.get());
 }
 
 Vector3 Collider3D::shapeCenter() const {

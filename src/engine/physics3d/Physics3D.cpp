@@ -65,6 +65,9 @@ void Physics3D::Awake() {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(ToBt(gravity_));
+    // Bounds of resting and static objects are refreshed when they are placed
+    // (Collider3D::TeleportNative), not every step.
+    world_->setForceUpdateAllAabbs(false);
     Scene* s = &scene();
     hook_ = s->AddHook(Phase::PhysicsStep, [this, s] {
         if (isActiveAndEnabled()) Step(static_cast<float>(s->time().fixedDeltaTime));

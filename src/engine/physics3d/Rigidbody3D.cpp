@@ -80,6 +80,7 @@ void Rigidbody3D::SyncToPhysics() {
         body()->setWorldTransform(ToBt(shapePos, r.normalized()));
         lastPos_ = p;
         lastRot_ = r;
+        if (!body()->isActive() && inWorld()) world_->native()->updateSingleAabb(body());
         return;
     }
     if (p == lastPos_ && r == lastRot_) return;

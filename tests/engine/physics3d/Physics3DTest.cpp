@@ -270,3 +270,15 @@ TEST_F(World, BodiesLeaveWithTheirObjectsAndTheWorldMayGoFirst) {
     Frames(3);  // b and the ground outlive the world
     scene.DestroyImmediate(b->gameObject());
 }
+
+TEST_F(World, AStaticColliderMovedUnderAFallingBodyCatchesIt) {
+    // Static bounds are refreshed when they are placed, not every step:
+    // moving the ground must still move what the bodies collide with.
+    GameObject* ground = Object("ground", {50, -0.5f, 0});
+    ground->AddComponent<Collider3D>(Shape3D::Box({4, 1, 4}));
+    Rigidbody3D* ball = Body("ball", {0, 2, 0}, Shape3D::Sphere(0.25f));
+    Frames(2);
+    ground->transform().setPosition({0, -0.5f, 0});
+    Frames(90);
+    EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.05f);
+}
