@@ -15,6 +15,7 @@
 
 #include "consent/Consent.h"
 #include "consent/UIGDPR.h"
+#include "content/DailyChallenges.h"
 #include "content/Data.h"
 #include "content/Training.h"
 #include "core/GameStateEnum.h"
@@ -123,9 +124,11 @@ public:
         seams::Hook<void(int rewarded)> showDoubleUpPostAd{"GameState.showDoubleUpPostAd"};
         seams::Hook<void()> showNoAds{"GameState.showNoAds"};
         seams::Hook<void()> refreshGameOver{"GameState.refreshGameOver"};
-        seams::Hook<void()> finishTraining{"GameState.finishTraining"};  // the skater screen's training
-        seams::Hook<void()> finishUpgrade{"GameState.finishUpgrade"};    // the board screen's upgrade
-        seams::Hook<void()> skipChallenge{"GameState.skipChallenge"};    // the challenges screen
+        // After a skip by advert: the skater, board or challenges screen shows the result.
+        seams::Hook<void()> finishTraining{"GameState.finishTraining"};
+        seams::Hook<void()> finishUpgrade{"GameState.finishUpgrade"};
+        seams::Hook<void()> skipChallenge{"GameState.skipChallenge"};
+        seams::Hook<void(const content::SkippedChallenge&)> challengeSkipReport{"GameState.challengeSkipReport"};
     } advertScreens;
     // The timed events' calls into screens and analytics above this module.
     struct ClockHooks {
@@ -304,6 +307,12 @@ public:
     void OnComplete();
     void OnCompleteGems();
     void OnCompleteWatching();
+    // Skips by advert: the reward finishes the training or replaces the
+    // challenge it was asked for, if that is still under way.
+    void ShowTrainingSkipAd(const content::SkipAdvert& advert);
+    void ShowChallengeSkipAd(const content::SkipTicket& ticket);
+    std::optional<content::SkipAdvert> pendingTrainingSkip;
+    std::optional<content::SkipTicket> pendingChallengeSkip;
     // The main menu's starter pack: its advert, then the pack.
     void ShowStarterPackAd();
     struct PurchaseVerification {
@@ -367,6 +376,8 @@ private:
     void ApplyDetailLevel(bool high);
     engine::Routine Fade(bool in);
     static int RandomIndex(int n);
+
+    void FinishSkippedTraining();
 
     std::unique_ptr<engine::CountryLookup> lookup_;
     uint64_t advertToken_ = 0;  // the advert request being answered

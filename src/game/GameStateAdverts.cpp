@@ -68,6 +68,32 @@ void GameState::ShowAd(int type) {
     RequestAdvert("WatchADs", 1, [this] { OnComplete(); });
 }
 
+void GameState::ShowTrainingSkipAd(const content::SkipAdvert& advert) {
+    if (adIsShowing) return;
+    pendingTrainingSkip = advert;
+    ShowAd(advert.kind == content::Trainee::Kind::Skater ? FinishTraining : FinishUpgrade);
+}
+
+void GameState::ShowChallengeSkipAd(const content::SkipTicket& ticket) {
+    if (adIsShowing) return;
+    pendingChallengeSkip = ticket;
+    ShowAd(SkipChallenge);
+}
+
+void GameState::FinishSkippedTraining() {
+    auto ticket = std::move(pendingTrainingSkip);
+    pendingTrainingSkip.reset();
+    auto done = ticket ? content::FinishTrainingAfterAdvert(*data, *ticket) : std::nullopt;
+    if (!done) {
+        Log::Write("Training skip advert: nothing under way to finish");
+        return;
+    }
+    SaveBase();
+    CheckAchievements();
+    clockHooks.upgradeReport(*done);
+    if (gameUI) gameUI->ShowTrainingFinishedNotification(done->term, done->value);
+}
+
 void GameState::ShowStarterPackAd() {
     if (wallet.packPurchased()) return;  // the pack is given once
     RequestAdvert("WatchToGetStarterPack", 0, [this] { PurchaseItem("zorvane.iap.pack01"); });
@@ -107,17 +133,28 @@ void GameState::OnComplete() {
             break;
         }
         case FinishTraining:
+            FinishSkippedTraining();
             advertScreens.finishTraining();
             fadeIn();
             break;
         case FinishUpgrade:
+            FinishSkippedTraining();
             advertScreens.finishUpgrade();
             fadeIn();
             break;
-        case SkipChallenge:
+        case SkipChallenge: {
+            auto ticket = std::move(pendingChallengeSkip);
+            pendingChallengeSkip.reset();
+            if (auto skipped = ticket ? content::FinishSkip(*data, *ticket) : std::nullopt) {
+                SaveBase();
+                advertScreens.challengeSkipReport(*skipped);
+            } else {
+                Log::Write("Challenge skip advert: the challenge is no longer open");
+            }
             advertScreens.skipChallenge();
             fadeIn();
             break;
+        }
         default:
             break;
     }

@@ -83,9 +83,10 @@ void ConnectAdverts(engine::Scene& scene, GameUI& ui, GameState& game) {
         if (auto* v = video()) v->ShowNoAds();
     });
     s.refreshGameOver.LeaveEmpty("the result screen shows no boost state yet");
-    s.finishTraining.LeaveEmpty("the skater screen's training is not built yet");
-    s.finishUpgrade.LeaveEmpty("the board screen's upgrade is not built yet");
-    s.skipChallenge.LeaveEmpty("the challenges screen is not built yet");
+    s.finishTraining.LeaveEmpty("the skater screen is not built yet; the training is finished and announced");
+    s.finishUpgrade.LeaveEmpty("the board screen is not built yet; the upgrade is finished and announced");
+    s.skipChallenge.LeaveEmpty("the challenges screen is not built yet; the challenge is replaced");
+    s.challengeSkipReport.LeaveEmpty("the analytics hooks are not connected yet");
 
     engine::Ref<GameState> gameRef(&game);
     // Layout buttons ask for an advert by its type number ("ShowAd:0" coins).

@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UiSystem.h"
+#include "content/Training.h"
 #include "game/GameBoot.h"
+#include "game/WalletPurse.h"
 #include "screens/UIVideoAd.h"
 
 using engine::AdvertOutcome;
@@ -324,4 +326,30 @@ TEST_F(Economy, TheAdvertBreakHandsOnToTheResultAndTheConnectingBarRunsDown) {
     run.Frames(60 * 7);
     EXPECT_FLOAT_EQ(video.connectingFill->fillAmount(), 0);
     EXPECT_EQ(video.adType, kCoins);
+}
+
+TEST_F(Economy, ASkipAdvertFinishesTheTrainingItWasAskedForOnly) {
+    Launch run;
+    ASSERT_TRUE(run.RunToMainMenu());
+    GameState& gs = run.game();
+    auto& video = Video(run);
+    content::Character& ace = *gs.data->GetCharacter("zorvane.iap.character01");
+    gs.wallet.AddCoins(10000);
+    game::WalletPurse purse(gs.wallet);
+    ASSERT_EQ(content::StartTraining(content::Trainee::Of(ace), 0, purse, engine::WallClock::UtcNow()).status,
+              content::TrainingStart::Status::Started);
+    const int level = ace.technique;
+    const content::SkipAdvert ticket{content::Trainee::Kind::Skater, ace.iap_id, 0, ace.trainingTime};
+
+    gs.ShowTrainingSkipAd(ticket);
+    video.Answer(AdvertOutcome::Closed);
+    EXPECT_TRUE(ace.trainingOn) << "closed early: nothing";
+    gs.ShowTrainingSkipAd(ticket);
+    video.Answer(AdvertOutcome::Completed);
+    EXPECT_FALSE(ace.trainingOn);
+    EXPECT_EQ(ace.technique, level + 1);
+    // The same ticket again finds no training under way: no second level.
+    gs.ShowTrainingSkipAd(ticket);
+    video.Answer(AdvertOutcome::Completed);
+    EXPECT_EQ(ace.technique, level + 1);
 }
