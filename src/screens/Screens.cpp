@@ -219,10 +219,6 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
     auto resetBoard = [boardRef] {
         if (auto* b = boardRef.get()) b->Reset();
     };
-    auto startGame = [boardRef] {
-        if (auto* b = boardRef.get())
-            if (b->anim) b->anim->SetTrigger("startGame");
-    };
     auto clearPickups = [gameRef] {
         if (auto* g = gameRef.get()) g->ClearPickups();
     };
@@ -323,25 +319,6 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
                 if (uiRef) screen->trickButtonsHolder->SetActive(on);
             };
         }
-    }
-    if (auto* menu = ui.panelAs<UIMainMenu>("UIMainMenu")) menu->hooks.startGame = startGame;
-    if (auto* over = ui.panelAs<UIGameOver>("UIGameOver")) {
-        over->hooks.resetBoard = resetBoard;
-        over->hooks.startGame = startGame;
-        over->hooks.clearPickups = clearPickups;
-        over->hooks.stats = [boardRef] {
-            RunStats s;
-            if (const Board* b = boardRef.get()) {
-                s.score = b->score;
-                s.newBestScore = b->newBestScore;
-                s.jumpCount = b->jumpCount;
-                s.maxHeight = b->maxHeight;
-                s.flipCount = b->flipCount;
-                s.longestStreak = b->longestStreak;
-                s.pickups = b->pickups;
-            }
-            return s;
-        };
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/locale/Localization.h"
 #include "engine/tween/Ease.h"
 #include "game/GameState.h"
+#include "run/Board.h"
 #include "run/SoundManager.h"
 
 namespace screens {
@@ -24,6 +25,25 @@ constexpr float kButtonStagger = 0.05f;
 
 void ScaleTo(engine::Widget* w, float s) {
     w->SetScale(Vector3(s, s, 1));
+}
+
+// The run that ended: the board the controller answers for.
+Board* RunBoard() {
+    auto* gs = GameState::Instance();
+    return gs ? gs->board.get() : nullptr;
+}
+
+RunStats StatsOf(const Board* b) {
+    RunStats s;
+    if (!b) return s;
+    s.score = b->score;
+    s.newBestScore = b->newBestScore;
+    s.jumpCount = b->jumpCount;
+    s.maxHeight = b->maxHeight;
+    s.flipCount = b->flipCount;
+    s.longestStreak = b->longestStreak;
+    s.pickups = b->pickups;
+    return s;
 }
 }  // namespace
 
@@ -60,7 +80,7 @@ void UIGameOver::Show() {
     playImage->SetActive(english);
     playText->SetActive(!english);
 
-    RunStats s = hooks.stats ? hooks.stats() : RunStats{};
+    const RunStats s = StatsOf(RunBoard());
     const content::Location* loc = nullptr;
     if (gs && gs->data) loc = gs->data->GetLocation(gs->data->selectedLocationId);
     if (loc)
@@ -76,7 +96,7 @@ void UIGameOver::Show() {
     heightText->SetText(engine::Format("{0:F1}", s.maxHeight) + "m");
     flipsText->SetText(std::to_string(s.flipCount));
     streakText->SetText(std::to_string(s.longestStreak));
-    coinsBonusText->SetText("+" + std::to_string(static_cast<int>(std::floor(s.score / 600.0))));
+    coinsBonusText->SetText("+" + std::to_string(Board::BonusCoins(s.score)));
     coinsText->SetText("+" + std::to_string(s.pickups));
 
     buttonSpinNow->SetActive(true);
@@ -134,16 +154,18 @@ void UIGameOver::Tick(float dt) {
 
 void UIGameOver::ButtonPlay() {
     if (auto* gs = GameState::Instance(); gs && gs->gameUI) gs->gameUI->PlayButtonSfx(true);
-    if (hooks.resetBoard) hooks.resetBoard();
-    if (hooks.startGame) hooks.startGame();
+    if (Board* b = RunBoard()) {
+        b->Reset();
+        if (b->anim) b->anim->SetTrigger("startGame");
+    }
     if (auto* gs = GameState::Instance()) gs->StartCoroutine(gs->StartRunAnnouncer());
 }
 
 void UIGameOver::MainMenuButton() {
     if (auto* gs = GameState::Instance(); gs && gs->gameUI) gs->gameUI->PlayButtonBack();
     engine::Time::setTimeScale(1);
-    if (hooks.resetBoard) hooks.resetBoard();
-    if (hooks.clearPickups) hooks.clearPickups();
+    if (Board* b = RunBoard()) b->Reset();
+    if (auto* gs = GameState::Instance()) gs->ClearPickups();
 }
 
 void UIGameOver::ButtonVending() {

@@ -14,7 +14,7 @@
 
 namespace screens {
 
-// What the result screen reads of the run that ended.
+// What the result screen reads of the run that ended (the controller's board).
 struct RunStats {
     int score = 0;
     bool newBestScore = false;
@@ -27,14 +27,6 @@ struct RunStats {
 
 class UIGameOver : public UIScreen {
 public:
-    struct Hooks {
-        seams::Hook<RunStats()> stats{"UIGameOver.stats"};
-        seams::Hook<void()> resetBoard{"UIGameOver.resetBoard"};
-        seams::Hook<void()> startGame{"UIGameOver.startGame"};        // the skater's "startGame" trigger
-        seams::Hook<void()> clearPickups{"UIGameOver.clearPickups"};  // the coins and the pinata
-    };
-    Hooks hooks;
-
     const char* TypeName() const override { return "UIGameOver"; }
     void Bind(engine::LayoutBinder& layout) override;
 

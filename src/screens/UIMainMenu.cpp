@@ -2,6 +2,7 @@
 
 #include "engine/core/WallClock.h"
 #include "game/GameState.h"
+#include "run/Board.h"
 #include "run/SoundManager.h"
 
 namespace screens {
@@ -37,8 +38,11 @@ void UIMainMenu::ButtonPlay() {
     if (auto* sm = SoundManager::Instance()) {
         sm->PlayClipAtPoint(sm->sfx_startPlay, {}, pitchVariance::None, 1);
     }
-    if (hooks.startGame) hooks.startGame();
-    if (auto* gs = GameState::Instance()) gs->StartCoroutine(gs->StartRunAnnouncer());
+    if (auto* gs = GameState::Instance()) {
+        if (Board* b = gs->board.get())
+            if (b->anim) b->anim->SetTrigger("startGame");  // the skater's start
+        gs->StartCoroutine(gs->StartRunAnnouncer());
+    }
 }
 
 }  // namespace screens

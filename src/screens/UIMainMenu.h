@@ -15,11 +15,6 @@ namespace screens {
 
 class UIMainMenu : public UIScreen {
 public:
-    struct Hooks {
-        seams::Hook<void()> startGame{"UIMainMenu.startGame"};  // the skater's "startGame" trigger
-    };
-    Hooks hooks;
-
     const char* TypeName() const override { return "UIMainMenu"; }
     void Bind(engine::LayoutBinder& layout) override;
 
