@@ -111,8 +111,15 @@ void ConnectAdverts(engine::Scene& scene, GameUI& ui, GameState& game) {
         if (auto* g = gameRef.get()) g->ShowAd(3);  // adType DoubleUp
     };
     if (auto* offer = ui.panelAs<UISaveMe>("UISaveMe"))
-        offer->hooks.requestAd = [gameRef] {
-            if (auto* g = gameRef.get()) g->ShowAd(2);  // adType SaveMe
+        offer->hooks.requestAd = [gameRef, uiRef] {
+            GameState* g = gameRef.get();
+            if (!g) return;
+            // As ShowAd(SaveMe), with the offer told first that it has been answered.
+            g->wallet.SetAdType(2);
+            g->RequestAdvert("WatchADs", 1, [gameRef, uiRef] {
+                if (auto* o = uiRef ? uiRef->panelAs<UISaveMe>("UISaveMe") : nullptr) o->AdvertCompleted();
+                if (auto* g2 = gameRef.get()) g2->OnComplete();
+            });
         };
 }
 

@@ -38,7 +38,7 @@ void UISaveMe::Bind(engine::LayoutBinder& layout) {
 void UISaveMe::Show() {
     done_ = false;
     timerImage->SetFillAmount(1);
-    timerStart = engine::Time::time();
+    timerStart = lastTime_ = engine::Time::time();
     auto* gs = GameState::Instance();
     int highscore = 0;
     if (gs && gs->data)
@@ -61,6 +61,10 @@ void UISaveMe::Show() {
 
 void UISaveMe::Tick(float) {
     if (done_ || GameState::currentGameState != gameState::SaveMe) return;
+    const float now = engine::Time::time();
+    auto* gs = GameState::Instance();
+    if (gs && gs->adIsShowing) timerStart += now - lastTime_;  // the advert's time does not count
+    lastTime_ = now;
     float fill = (duration - (engine::Time::time() - timerStart)) / duration;
     if (fill > 0) {
         timerImage->SetFillAmount(fill);
@@ -79,6 +83,10 @@ void UISaveMe::GoOn() {
     done_ = true;
     Close();
     if (auto* gs = GameState::Instance()) gs->runEnd.Decline();
+}
+
+void UISaveMe::AdvertCompleted() {
+    done_ = true;
 }
 
 void UISaveMe::ButtonClose() {

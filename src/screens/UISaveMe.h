@@ -3,7 +3,9 @@
 // 4-second round countdown. The
 // player continues by paying gems (or, the first time, by a rewarded advert),
 // or lets it lapse or closes it and goes on to the pinata or the result. What
-// follows each choice is the run-end owner's (GameState::runEnd).
+// follows each choice is the run-end owner's (GameState::runEnd). The offer
+// ends once, by whichever comes first; the countdown holds while an advert
+// shows, so it cannot lapse under the advert the player is watching.
 #include <functional>
 
 #include "core/Seam.h"
@@ -41,10 +43,15 @@ public:
 
     void SaveMeGems();
     void ButtonClose();
+    // The continue advert was watched to its end: the run goes on, and the
+    // countdown, close and gem button can no longer end the offer.
+    void AdvertCompleted();
+    bool resolved() const { return done_; }
 
 private:
     void GoOn();  // declined: the pinata or the result
     bool done_ = false;
+    float lastTime_ = 0;  // game time at the last frame, to hold the countdown under an advert
     ButtonLook videoLook_;
 };
 

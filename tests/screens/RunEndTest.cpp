@@ -5,6 +5,8 @@
 
 #include "ScreensFixture.h"
 #include "screens/UIPinata.h"
+#include "screens/UISaveMe.h"
+#include "screens/UIVideoAd.h"
 #include "content/Data.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
@@ -192,4 +194,82 @@ TEST_F(Screens, TheTutorialRetriesTwiceThenEndsAndFourTakeOffsCompleteIt) {
     Settle(run);
     EXPECT_TRUE(gs.tutorialComplete);
     EXPECT_EQ(GameState::currentGameState, S::GameOver);
+}
+
+// Every way out of the continue offer ends it once, whichever comes first:
+// the advert watched (its time does not run the countdown down), gems paid,
+// too few gems, the countdown, the back key. A declined offer sends one match
+// report; a continued run sends none yet.
+TEST_F(Screens, TheContinueOfferEndsOnceByWhicheverComesFirst) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    gs.tutorialComplete = true;
+    gs.userConsent = 1;
+    gs.vendingTutorialComplete = true;
+    gs.saveMeOn = true;
+    auto* offer = run.ui().panelAs<screens::UISaveMe>("UISaveMe");
+    auto* video = run.ui().panelAs<screens::UIVideoAd>("UIVideoAd");
+    ASSERT_NE(offer, nullptr);
+    ASSERT_NE(video, nullptr);
+    enum Way { Advert, Gems, TooFewGems, TimeOut, BackKey };
+    struct Case {
+        Way way;
+        int price, gems;
+        S next;
+    } cases[] = {
+        {Advert, 0, 0, S::Game}, {Gems, 2, 2, S::Game},     {TooFewGems, 2, 1, S::GameOver},
+        {TimeOut, 0, 0, S::GameOver}, {BackKey, 2, 5, S::GameOver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.way));
+        if (GameState::currentGameState != S::GameOver && GameState::currentGameState != S::MainMenu)
+            run.ui().ChangeState(S::GameOver);
+        Ride(run);
+        Board& b = run.board();
+        b.playTime = 12;
+        gs.wallet.SpendGems(gs.wallet.goldCount());
+        gs.wallet.AddGems(c.gems);
+        engine::LogCapture log;
+        b.Crash();
+        Settle(run);
+        ASSERT_EQ(GameState::currentGameState, S::SaveMe);
+        b.saveMeCount = c.price;
+        offer->Show();  // the price the crash would have set
+        run.Frames(20);
+        switch (c.way) {
+            case Advert:
+                video->advertSettings.countdownSeconds = 30;  // an advert longer than the offer
+                ASSERT_TRUE(run.Press("UISaveMe/dialogue/saveMeVideo/ButtonVideo"));
+                ASSERT_TRUE(gs.adIsShowing);
+                run.Frames(60 * 6);  // longer than the countdown
+                EXPECT_EQ(GameState::currentGameState, S::SaveMe);
+                EXPECT_FALSE(offer->resolved());
+                video->Answer(engine::AdvertOutcome::Completed);
+                break;
+            case Gems:
+            case TooFewGems:
+                ASSERT_TRUE(run.Press("UISaveMe/dialogue/saveMeGems/SaveMeGems"));
+                break;
+            case TimeOut:
+                run.Frames(60 * 5);
+                break;
+            case BackKey:
+                run.Key(engine::KeyCode::Escape);
+                break;
+        }
+        run.Frames(60);
+        EXPECT_EQ(GameState::currentGameState, c.next);
+        EXPECT_TRUE(offer->resolved());
+        // Nothing later ends it again: no second switch and no second report.
+        offer->ButtonClose();
+        offer->SaveMeGems();
+        run.Frames(60 * 5);
+        EXPECT_EQ(GameState::currentGameState, c.next);
+        EXPECT_EQ(Count(log, "ChangeState : " + std::string(GameStateName(c.next)) + " from SaveMe"), 1);
+        EXPECT_EQ(Count(log, "match score"), c.next == S::Game ? 0 : 1);
+        EXPECT_EQ(run.ui().Shown("UINotEnoughGems"), c.way == TooFewGems);
+        EXPECT_EQ(gs.wallet.goldCount(), c.way == Gems ? 0 : c.gems);
+        for (auto* d : run.ui().OpenDialogues()) d->Close();
+    }
 }
