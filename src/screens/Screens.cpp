@@ -14,6 +14,8 @@
 #include "run/Board.h"
 #include "run/UIDebug.h"
 #include "screens/RunTutorial.h"
+#include "screens/UIBoard.h"
+#include "screens/UICharacter.h"
 #include "screens/UIGame.h"
 #include "screens/UIGameOver.h"
 #include "screens/UIMainMenu.h"
@@ -38,6 +40,8 @@ void Register() {
     GameUI::RegisterPanel("UISaveMe", [] { return std::make_unique<UISaveMe>(); });
     GameUI::RegisterPanel("UIPinata", [] { return std::make_unique<UIPinata>(); });
     GameUI::RegisterPanel("UIVideoAd", [] { return std::make_unique<UIVideoAd>(); });
+    GameUI::RegisterPanel("UICharacter", [] { return std::make_unique<UICharacter>(); });
+    GameUI::RegisterPanel("UIBoard", [] { return std::make_unique<UIBoard>(); });
     GameUI::RegisterPanel("UISettings", [] { return std::make_unique<UISettings>(); });
     GameUI::RegisterPanel("UIStore", [] { return std::make_unique<UIStore>(); });
     GameUI::RegisterPanel("UIOther", [] { return std::make_unique<UIOther>(); });
@@ -83,10 +87,33 @@ void ConnectAdverts(engine::Scene& scene, GameUI& ui, GameState& game) {
         if (auto* v = video()) v->ShowNoAds();
     });
     s.refreshGameOver.LeaveEmpty("the result screen shows no boost state yet");
-    s.finishTraining.LeaveEmpty("the skater screen is not built yet; the training is finished and announced");
-    s.finishUpgrade.LeaveEmpty("the board screen is not built yet; the upgrade is finished and announced");
+    s.finishTraining.Wire([uiRef] {
+        if (auto* c = uiRef ? uiRef->panelAs<UICharacter>("UICharacter") : nullptr) c->SkipAdvertWatched();
+    });
+    s.finishUpgrade.Wire([uiRef] {
+        if (auto* b = uiRef ? uiRef->panelAs<UIBoard>("UIBoard") : nullptr) b->SkipAdvertWatched();
+    });
     s.skipChallenge.LeaveEmpty("the challenges screen is not built yet; the challenge is replaced");
     s.challengeSkipReport.LeaveEmpty("the analytics hooks are not connected yet");
+
+    // A training ended by the clock while its screen is up: the sound, the spin, the panel.
+    game.clockHooks.trainingScreen.Wire([uiRef](const content::TrainingCompletion& done) {
+        if (!uiRef) return;
+        UIItemShop* shop = nullptr;
+        if (done.itemType == "skater")
+            shop = uiRef->panelAs<UICharacter>("UICharacter");
+        else
+            shop = uiRef->panelAs<UIBoard>("UIBoard");
+        if (shop) shop->TrainingFinished(done);
+    });
+    // Unlocks changed by a purchase or a prize: the skater and board screens' marks and buttons.
+    auto previous = std::move(game.hooks.refreshUnlocked);
+    game.hooks.refreshUnlocked = [uiRef, previous](int kind) {
+        if (previous) previous(kind);
+        if (!uiRef) return;
+        if (auto* c = uiRef->panelAs<UICharacter>("UICharacter"); c && kind == 1) c->RefreshUnlocked();
+        if (auto* b = uiRef->panelAs<UIBoard>("UIBoard"); b && kind == 2) b->RefreshUnlocked();
+    };
 
     engine::Ref<GameState> gameRef(&game);
     // Layout buttons ask for an advert by its type number ("ShowAd:0" coins).
