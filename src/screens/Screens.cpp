@@ -106,15 +106,6 @@ void ConnectAdverts(engine::Scene& scene, GameUI& ui, GameState& game) {
             shop = uiRef->panelAs<UIBoard>("UIBoard");
         if (shop) shop->TrainingFinished(done);
     });
-    // Unlocks changed by a purchase or a prize: the skater and board screens' marks and buttons.
-    auto previous = std::move(game.hooks.refreshUnlocked);
-    game.hooks.refreshUnlocked = [uiRef, previous](int kind) {
-        if (previous) previous(kind);
-        if (!uiRef) return;
-        if (auto* c = uiRef->panelAs<UICharacter>("UICharacter"); c && kind == 1) c->RefreshUnlocked();
-        if (auto* b = uiRef->panelAs<UIBoard>("UIBoard"); b && kind == 2) b->RefreshUnlocked();
-    };
-
     engine::Ref<GameState> gameRef(&game);
     // Layout buttons ask for an advert by its type number ("ShowAd:0" coins).
     engine::UiSystem::Instance().RegisterAction("ShowAd", [gameRef](const std::string& arg) {
@@ -183,12 +174,14 @@ namespace {
 // The prize machine's hum, a loop of its own, and the prize dialogs' way to
 // the item screens.
 void ConnectPrizes(engine::Scene& scene, GameUI& ui, GameState& game) {
-    // A location bought or unlocked again shows on the map's cards. The skater
-    // (1) and board (2) screens join here when they are built.
+    // A location, skater or board bought or unlocked again shows on the map's
+    // cards (0) and the skater (1) and board (2) screens' marks and buttons.
     engine::Ref<GameUI> uiRef(&ui);
     game.hooks.refreshUnlocked = [uiRef](int kind) {
-        if (kind != 0 || !uiRef) return;
-        if (auto* map = uiRef->panelAs<UIMap>("UIMap")) map->UpdateItemsInfo();
+        if (!uiRef) return;
+        if (auto* map = uiRef->panelAs<UIMap>("UIMap"); map && kind == 0) map->UpdateItemsInfo();
+        if (auto* c = uiRef->panelAs<UICharacter>("UICharacter"); c && kind == 1) c->RefreshUnlocked();
+        if (auto* b = uiRef->panelAs<UIBoard>("UIBoard"); b && kind == 2) b->RefreshUnlocked();
     };
     if (auto* vending = ui.panelAs<UIVending>("UIVending")) {
         auto* hum = scene.CreateObject("VendingHum")->AddComponent<engine::AudioSource>();
@@ -206,7 +199,12 @@ void ConnectPrizes(engine::Scene& scene, GameUI& ui, GameState& game) {
     }
     for (const char* name : {"UIPrizeDialogue", "UIChallengePrizeDialogue"})
         if (auto* dialog = ui.panelAs<UIPrizeDialogueBase>(name))
-            dialog->viewItem.LeaveEmpty("the skater and board screens come with their own issue");
+            dialog->viewItem.Wire([uiRef](gameState screen, int id) {
+                if (!uiRef) return;
+                if (auto* c = uiRef->panelAs<UICharacter>("UICharacter"); c && screen == gameState::Character)
+                    c->ViewCharacter(id);
+                if (auto* b = uiRef->panelAs<UIBoard>("UIBoard"); b && screen == gameState::Board) b->ViewBoard(id);
+            });
 }
 }  // namespace
 
