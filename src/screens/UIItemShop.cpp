@@ -364,8 +364,8 @@ void UIItemShop::FinishTraining() {
             if (gs->gameUI) gs->gameUI->ShowNotEnoughGemsDialogue();
             return;
         case content::TrainingSkip::Status::NeedsAdvert:
-            pendingSkip_ = skip.advert;
-            gs->ShowAd(SkipAdType());
+            // The controller keeps the ticket: its late reward finishes only this training.
+            if (skip.advert) gs->ShowTrainingSkipAd(*skip.advert);
             return;
         case content::TrainingSkip::Status::Finished:
             SaveList();
@@ -378,15 +378,10 @@ void UIItemShop::FinishTraining() {
 }
 
 void UIItemShop::SkipAdvertWatched() {
-    auto* data = Catalogue();
-    auto* gs = Game();
-    if (!data || !pendingSkip_) return;
-    auto done = content::FinishTrainingAfterAdvert(*data, *pendingSkip_);
-    pendingSkip_.reset();
-    if (!done) return;
-    SaveList();
-    if (gs && gs->gameUI) gs->gameUI->ShowTrainingFinishedNotification(done->term, done->value);
-    TrainingFinished(*done);
+    // The controller finished and announced it; the screen celebrates the item in view.
+    if (auto* sm = SoundManager::Instance()) PlaySfx(sm->sfx_upgrade_complete, 1);
+    SpinSelectedItem();
+    RefreshUnlocked();
 }
 
 void UIItemShop::TrainingFinished(const content::TrainingCompletion& done) {

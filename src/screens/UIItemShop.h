@@ -72,7 +72,7 @@ public:
     void ButtonBuy();
     void StartTraining(int skill);
     void FinishTraining();
-    // A watched skip advert: finishes the training it was asked for, if still under way.
+    // A skip advert was watched (the controller has finished the training it was asked for).
     void SkipAdvertWatched();
     // After a training ended (by the clock or a skip): sound, spin, refresh.
     void TrainingFinished(const content::TrainingCompletion& done);
@@ -143,7 +143,6 @@ protected:
     ItemCarousel carousel_;
     bool keepSelected_ = false;
     int previousItemIndex_ = -1;
-    std::optional<content::SkipAdvert> pendingSkip_;
     engine::ModelCamera itemCamera_;  // the template's camera, relative to each model root
 };
 
