@@ -18,19 +18,19 @@
 #include "screens/UICharacter.h"
 #include "screens/UIGame.h"
 #include "screens/UIGameOver.h"
-#include "screens/UIMainMenu.h"
-#include "screens/UIMap.h"
-#include "screens/UIPinata.h"
-#include "screens/UIPrizeDialogue.h"
-#include "screens/UISaveMe.h"
 #include "screens/UILanguage.h"
 #include "screens/UILeaderboard.h"
+#include "screens/UIMainMenu.h"
+#include "screens/UIMap.h"
 #include "screens/UIOther.h"
+#include "screens/UIPinata.h"
+#include "screens/UIPrizeDialogue.h"
 #include "screens/UIPromptDialogs.h"
+#include "screens/UISaveMe.h"
 #include "screens/UISettings.h"
 #include "screens/UIStore.h"
-#include "screens/UIVideoAd.h"
 #include "screens/UIVending.h"
+#include "screens/UIVideoAd.h"
 
 namespace screens {
 void Register() {
@@ -54,7 +54,8 @@ void Register() {
     GameUI::RegisterPanel("UIMap", [] { return std::make_unique<UIMap>(); });
     GameUI::RegisterPanel("UISpinWithCash", [] { return std::make_unique<UISpinWithCash>(); });
     GameUI::RegisterPanel("UIPrizeDialogue", [] { return std::make_unique<UIPrizeDialogue>(); });
-    GameUI::RegisterPanel("UIChallengePrizeDialogue", [] { return std::make_unique<UIChallengePrizeDialogue>(); });
+    GameUI::RegisterPanel("UIChallengePrizeDialogue",
+                          [] { return std::make_unique<UIChallengePrizeDialogue>(); });
 }
 
 namespace {
@@ -156,7 +157,8 @@ void ConnectSettings(GameUI& ui, GameState& game) {
     // New localised prices: the store shows them, and the map and skater screens' items.
     if (game.data)
         game.data->onPricesChanged = [uiRef, gameRef] {
-            if (auto* store = uiRef ? uiRef->panelAs<UIStore>("UIStore") : nullptr; store && store->activeSelf())
+            if (auto* store = uiRef ? uiRef->panelAs<UIStore>("UIStore") : nullptr;
+                store && store->activeSelf())
                 store->RefreshPrices();
             if (auto* g = gameRef.get(); g && g->hooks.refreshUnlocked) {
                 g->hooks.refreshUnlocked(0);
@@ -185,7 +187,8 @@ void ConnectPrizes(engine::Scene& scene, GameUI& ui, GameState& game) {
     };
     if (auto* vending = ui.panelAs<UIVending>("UIVending")) {
         auto* hum = scene.CreateObject("VendingHum")->AddComponent<engine::AudioSource>();
-        if (auto* audio = engine::AudioSystem::Current()) hum->setClip(audio->clips().Get("sfx_vendingMachine_hum"));
+        if (auto* audio = engine::AudioSystem::Current())
+            hum->setClip(audio->clips().Get("sfx_vendingMachine_hum"));
         hum->setLoop(true);
         engine::Ref<engine::AudioSource> humRef(hum);
         vending->hooks.hum = [humRef](bool on) {
@@ -248,39 +251,8 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
         if (auto* g = run()) g->debugText->SetText(engine::Application::isDevelopmentBuild() ? v : "");
     };
 
-    auto resetBoard = [boardRef] {
-        if (auto* b = boardRef.get()) b->Reset();
-    };
-    auto clearPickups = [gameRef] {
-        if (auto* g = gameRef.get()) g->ClearPickups();
-    };
-
     if (auto* g = run()) {
-        g->hooks.trick = [boardRef](int id, bool down) {
-            auto* b = boardRef.get();
-            if (!b) return;
-            if (id == UIGame::kHandPlant)
-                b->HandPlant(down);
-            else if (id == UIGame::kGrind)
-                b->Grind(down);
-            else
-                b->Trick(id, down);
-        };
         g->hooks.edgeTrickReady = [boardRef](int id) { return boardRef && boardRef->CanStartEdgeTrick(id); };
-        g->hooks.crashed = [boardRef] { return boardRef && boardRef->crashed; };
-        g->hooks.dropInRunning = [boardRef] { return boardRef && boardRef->dropInRunning; };
-        g->hooks.startDropIn = [boardRef] {
-            if (auto* b = boardRef.get()) b->StartDropIn();
-        };
-        g->hooks.stopRollingSound = [boardRef] {
-            if (auto* b = boardRef.get())
-                if (b->boardSfx) b->boardSfx->Stop();
-        };
-        g->hooks.resetBoard = resetBoard;
-        g->hooks.clearPickups = clearPickups;
-        g->hooks.openDebugPanel = [&scene] {
-            if (auto* panel = scene.FindObjectOfType<UIDebug>(true)) panel->Show();
-        };
         g->hooks.tutorialStepEvent = [](std::string_view step, bool firstTry) {
             engine::Log::Write("tutorial step " + std::string(step) + (firstTry ? " (first try)" : ""));
         };

@@ -6,10 +6,13 @@
 #include "content/Data.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameState.h"
+#include "run/Board.h"
+#include "run/UIDebug.h"
 
 namespace screens {
 namespace {
@@ -28,6 +31,38 @@ constexpr float kFadeSeconds = 0.7f;
 
 GameState* Game() {
     return GameState::Instance();
+}
+
+// The run this screen shows: the board the controller answers for.
+Board* RunBoard() {
+    auto* gs = Game();
+    return gs ? gs->board.get() : nullptr;
+}
+
+bool RunCrashed() {
+    const Board* b = RunBoard();
+    return b && b->crashed;
+}
+
+void StopRollingSound() {
+    if (Board* b = RunBoard())
+        if (b->boardSfx) b->boardSfx->Stop();
+}
+
+void ResetRun() {
+    if (Board* b = RunBoard()) b->Reset();
+}
+
+// A press or release of a trick button, the edge tricks' own handlers included.
+void PressTrick(int id, bool down) {
+    Board* b = RunBoard();
+    if (!b) return;
+    if (id == UIGame::kHandPlant)
+        b->HandPlant(down);
+    else if (id == UIGame::kGrind)
+        b->Grind(down);
+    else
+        b->Trick(id, down);
 }
 }  // namespace
 
@@ -332,8 +367,8 @@ void UIGame::SetHype(float value, float max) {
 // ---- Pause ------------------------------------------------------------------
 
 void UIGame::PauseButon() {
-    if (hooks.crashed && hooks.crashed()) return;
-    if (hooks.stopRollingSound) hooks.stopRollingSound();
+    if (RunCrashed()) return;
+    StopRollingSound();
     engine::Time::setTimeScale(0);
     UIPause->SetActive(true);
     auto* gs = Game();
@@ -355,19 +390,20 @@ void UIGame::UnpauseButon() {
 void UIGame::ExitButton() {
     engine::Time::setTimeScale(1);
     UIPause->SetActive(false);
-    if (hooks.resetBoard) hooks.resetBoard();
-    if (hooks.clearPickups) hooks.clearPickups();
+    ResetRun();
+    if (auto* gs = Game()) gs->ClearPickups();
 }
 
 void UIGame::DebugButton() {
-    if (hooks.crashed && hooks.crashed()) return;
-    if (hooks.stopRollingSound) hooks.stopRollingSound();
+    if (RunCrashed()) return;
+    StopRollingSound();
     engine::Time::setTimeScale(0);
-    if (hooks.openDebugPanel) hooks.openDebugPanel();
+    if (auto* scene = engine::Scene::Current())
+        if (auto* panel = scene->FindObjectOfType<UIDebug>(true)) panel->Show();
 }
 
 void UIGame::Reset() {
-    if (hooks.resetBoard) hooks.resetBoard();
+    ResetRun();
 }
 
 bool UIGame::OnBack() {
@@ -431,7 +467,7 @@ void UIGame::ContinueTutorial() {
             ShowPage(0);
             break;
         case 1:
-            if (hooks.stopRollingSound) hooks.stopRollingSound();
+            StopRollingSound();
             engine::Time::setTimeScale(0);
             ShowPage(1);
             break;
@@ -461,7 +497,7 @@ void UIGame::TutorialButtonPressed() {
         case 0:
             tutorialStep = 1;
             UITutorial->SetActive(false);
-            if (!(hooks.dropInRunning && hooks.dropInRunning()) && hooks.startDropIn) hooks.startDropIn();
+            if (Board* b = RunBoard(); b && !b->dropInRunning) b->StartDropIn();
             break;
         case 1:
             engine::Time::setTimeScale(1);
@@ -533,12 +569,12 @@ void UIGame::TrickButton(size_t index, bool down) {
         TutorialTrickPressed(id, false);
         if (started) TutorialTrickStarted(id);
     }
-    if (hooks.trick) hooks.trick(id, down);
+    PressTrick(id, down);
 }
 
 void UIGame::EdgeTrickButton(int id, bool down) {
     if (down && !runReportsTricks) TutorialTrickPressed(id, true);
-    if (hooks.trick) hooks.trick(id, down);
+    PressTrick(id, down);
 }
 
 void UIGame::TutorialTrickPressed(int id, bool edgeTrick) {

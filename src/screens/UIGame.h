@@ -23,17 +23,9 @@ namespace screens {
 class UIGame : public UIScreen {
 public:
     struct Hooks {
-        seams::Hook<void(int id, bool down)> trick{
-            "UIGame.trick"};  // the board's trick buttons, edge tricks included
-        seams::Hook<bool(int id)> edgeTrickReady{
-            "UIGame.edgeTrickReady"};  // a hand plant / grind press would start now
-        seams::Hook<bool()> crashed{"UIGame.crashed"};
-        seams::Hook<bool()> dropInRunning{"UIGame.dropInRunning"};
-        seams::Hook<void()> startDropIn{"UIGame.startDropIn"};  // fires "dropIn" and starts the drop-in
-        seams::Hook<void()> stopRollingSound{"UIGame.stopRollingSound"};
-        seams::Hook<void()> resetBoard{"UIGame.resetBoard"};
-        seams::Hook<void()> clearPickups{"UIGame.clearPickups"};  // the coins and the pinata
-        seams::Hook<void()> openDebugPanel{"UIGame.openDebugPanel"};
+        // The board's CanStartEdgeTrick: a hand plant / grind press would start now (a
+        // hook, so a layout test can show the buttons without riding up to the coping).
+        seams::Hook<bool(int id)> edgeTrickReady{"UIGame.edgeTrickReady"};
         // The analytics tutorial step ("spin_completed", "board_aligned", ...).
         seams::Hook<void(std::string_view step, bool spinnedAtFirstTry)> tutorialStepEvent{
             "UIGame.tutorialStepEvent"};
