@@ -87,7 +87,9 @@ void ConnectAdverts(engine::Scene& scene, GameUI& ui, GameState& game) {
     s.showNoAds.Wire([video] {
         if (auto* v = video()) v->ShowNoAds();
     });
-    s.refreshGameOver.LeaveEmpty("the result screen shows no boost state yet");
+    s.refreshGameOver.Wire([uiRef] {
+        if (auto* over = uiRef ? uiRef->panelAs<UIGameOver>("UIGameOver") : nullptr) over->RefreshBoost();
+    });
     s.finishTraining.Wire([uiRef] {
         if (auto* c = uiRef ? uiRef->panelAs<UICharacter>("UICharacter") : nullptr) c->SkipAdvertWatched();
     });

@@ -65,7 +65,8 @@ void UIGameOver::Bind(engine::LayoutBinder& layout) {
     buttonSpinNow = layout.Bind<engine::Button>("buttonSpinNow");
     buttonSpinNowText = layout.Bind<engine::Label>("buttonSpinNow/Text");
     mainMenuButton = layout.Bind<engine::Button>("MainMenuButton");
-    buttons = {buttonPlay, buttonSpinNow, mainMenuButton};
+    boostButton = layout.Bind<engine::Button>("ButtonBoost");
+    buttons = {buttonPlay, buttonSpinNow, mainMenuButton, boostButton};
     OnCommand("ButtonPlay", [this](const std::string&) { ButtonPlay(); });
     OnCommand("ButtonVending", [this](const std::string&) { ButtonVending(); });
     OnCommand("MainMenuButton", [this](const std::string&) { MainMenuButton(); });
@@ -104,6 +105,7 @@ void UIGameOver::Show() {
     buttonSpinNowText->SetTerm(due ? "Spin available" : "Get prizes");
 
     if (gs && gs->runEnd.PassToPinata()) return;  // it comes back here afterwards
+    RefreshBoost();
 
     // The entrance: the statistics block pops in, then the buttons in turn.
     ScaleTo(infoHolder, 0);
@@ -150,6 +152,12 @@ void UIGameOver::Tick(float dt) {
     entrance_ = false;
     for (auto* b : buttons) ScaleTo(b, 1);
     if (auto* gs = GameState::Instance()) gs->SaveBase();
+}
+
+void UIGameOver::RefreshBoost() {
+    // A boost runs for its minutes; the offer comes back once it has ended.
+    auto* gs = GameState::Instance();
+    boostButton->SetActive(gs && !gs->wallet.boosted());
 }
 
 void UIGameOver::ButtonPlay() {

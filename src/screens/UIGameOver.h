@@ -38,6 +38,7 @@ public:
     engine::Button* buttonPlay = nullptr;
     engine::Button* mainMenuButton = nullptr;
     engine::Button* buttonSpinNow = nullptr;
+    engine::Button* boostButton = nullptr;  // a rewarded video for the performance boost
     engine::Image* playImage = nullptr;
     engine::Label* playText = nullptr;
     std::vector<engine::Widget*> buttons;  // animated in order
@@ -46,6 +47,8 @@ public:
     bool OnBack() override;
     void Tick(float dt) override;
 
+    // The boost offer shows only while no boost runs.
+    void RefreshBoost();
     void ButtonPlay();
     void MainMenuButton();
     void ButtonVending();
