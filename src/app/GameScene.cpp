@@ -100,11 +100,6 @@ GameState* AddGameController(engine::Scene& scene) {
 
     // Steps of parts this edition does not have yet, empty on purpose.
     game->hooks.startAttribution.LeaveEmpty("no attribution client in this edition");
-    game->hooks.refreshUnlocked.LeaveEmpty("wired by the screens: the map now, the skater and board screens to come");
-    game->hooks.refreshConsentToggle.LeaveEmpty("the settings screen is not built yet");
-    game->hooks.openPrivacyPolicy.LeaveEmpty(
-        "no company pages in this edition: the controller logs the request");
-    game->data->onPricesChanged.LeaveEmpty("the store screen is not built yet");
     game->wallet.currencyFlow.LeaveEmpty(
         "the analytics hooks take the flows; until then the wallet logs them");
     consent::LeaveReporterEmpty("the analytics hooks report the dialog's steps once they exist");

@@ -50,6 +50,7 @@ void SeamBase::MarkWired() {
         std::abort();
     }
     wired_ = true;
+    emptyBecause_.clear();  // a part that came since fills what was empty on purpose
 }
 
 std::vector<std::string> Unwired() {
