@@ -181,7 +181,11 @@ void UIVending::SpinGold() {
 void UIVending::Spin(bool free, bool gold) {
     VendingSpin* r = rules();
     if (!r) return;
-    Handle(r->Spin(free, gold, engine::WallClock::UtcNow()));
+    const VendingSpin::Request request = r->Spin(free, gold, engine::WallClock::UtcNow());
+    // The next free spin is a day away: a device would remind the player then.
+    if (free && request == VendingSpin::Request::Started)
+        if (auto* gs = GameState::Instance()) gs->SetUpNotification(0, 1440);
+    Handle(request);
 }
 
 void UIVending::Handle(VendingSpin::Request r) {

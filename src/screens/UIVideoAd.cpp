@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "game/GameState.h"
 #include "screens/ButtonSquash.h"
+#include "screens/UIVending.h"
 #include "run/Board.h"
 
 using engine::AdvertOutcome;
@@ -78,8 +79,12 @@ void UIVideoAd::Leave() {
     GameUI* ui = Manager();
     if (!ui) return;
     const gameState s = GameState::currentGameState;
-    if (s == gameState::GameOver || s == gameState::Vending)
-        if (auto* screen = ui->panelAs<UIScreen>(GameUI::ScreenOf(s))) screen->Show();
+    if (s == gameState::GameOver) {
+        if (auto* screen = ui->panelAs<UIScreen>("UIGameOver")) screen->Show();
+    } else if (s == gameState::Vending) {
+        // Its advert button shows the new offer.
+        if (auto* vending = ui->panelAs<UIVending>("UIVending")) vending->Refresh();
+    }
 }
 
 void UIVideoAd::Close() {

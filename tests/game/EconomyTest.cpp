@@ -353,3 +353,19 @@ TEST_F(Economy, ASkipAdvertFinishesTheTrainingItWasAskedForOnly) {
     video.Answer(AdvertOutcome::Completed);
     EXPECT_EQ(ace.technique, level + 1);
 }
+
+TEST_F(Economy, ClosingTheCoinRewardOnThePrizeMachineShowsTheNextOffer) {
+    Launch run;
+    ASSERT_TRUE(run.RunToMainMenu());
+    GameState& gs = run.game();
+    run.ui().ChangeState(gameState::Vending);
+    run.Frames(2);
+    auto* offer = engine::UiSystem::Instance().Find<engine::Label>("UIVending/panel/buttonAd/adValueText");
+    ASSERT_NE(offer, nullptr);
+    auto& video = Video(run);
+    gs.ShowAd(kCoins);
+    video.Answer(AdvertOutcome::Completed);
+    gs.wallet.SetNextAdValue(987);  // unlike any drawn value, so only a refresh shows it
+    video.Close();
+    EXPECT_NE(offer->displayText().find("987"), std::string::npos) << offer->displayText();
+}
