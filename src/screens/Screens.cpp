@@ -88,7 +88,7 @@ void ConnectAdverts(engine::Scene& scene, GameUI& ui, GameState& game) {
         if (auto* v = video()) v->ShowNoAds();
     });
     s.refreshGameOver.Wire([uiRef] {
-        if (auto* over = uiRef ? uiRef->panelAs<UIGameOver>("UIGameOver") : nullptr) over->RefreshBoost();
+        if (auto* over = uiRef ? uiRef->panelAs<UIGameOver>("UIGameOver") : nullptr) over->Refresh();
     });
     s.finishTraining.Wire([uiRef] {
         if (auto* c = uiRef ? uiRef->panelAs<UICharacter>("UICharacter") : nullptr) c->SkipAdvertWatched();

@@ -65,8 +65,35 @@ void UIGameOver::Bind(engine::LayoutBinder& layout) {
     buttonSpinNow = layout.Bind<engine::Button>("buttonSpinNow");
     buttonSpinNowText = layout.Bind<engine::Label>("buttonSpinNow/Text");
     mainMenuButton = layout.Bind<engine::Button>("MainMenuButton");
-    boostButton = layout.Bind<engine::Button>("ButtonBoost");
-    buttons = {buttonPlay, buttonSpinNow, mainMenuButton, boostButton};
+    buttonViewVideo = layout.Bind<engine::Button>("buttonViewVideo");
+    adValueText = layout.Bind<engine::Label>("buttonViewVideo/adValueText");
+    challengesButton = layout.Bind<engine::Button>("challengesButton");
+    challengesTimerText = layout.Bind<engine::Label>("challengesButton/challengesTimerText");
+    ChallengesBadgeImage = layout.Bind("challengesButton/ChallengesBadgeImage");
+    performanceBoostButton = layout.Bind<engine::Button>("infoHolder/performanceBoostButton");
+    UIPerformanceBoost = layout.Bind("UIPerformanceBoost");
+    const std::string bars = "UIPerformanceBoost/dialogue/";
+    heightUpgradeFill = layout.Bind<engine::Image>(bars + "heightBack/heightUpgradeFill");
+    accelerationUpgradeFill = layout.Bind<engine::Image>(bars + "accelerationBack/accelerationUpgradeFill");
+    techniqueTrainFill = layout.Bind<engine::Image>(bars + "techniqueBack/techniqueTrainFill");
+    coincentrationTrainFill = layout.Bind<engine::Image>(bars + "coincentrationBack/coincentrationTrainFill");
+    heightUpgradeSlot = layout.Bind(bars + "heightBack/heightUpgradeSlot");
+    accelerationUpgradeSlot = layout.Bind(bars + "accelerationBack/accelerationUpgradeSlot");
+    techniqueUpgradeSlot = layout.Bind(bars + "techniqueBack/techniqueUpgradeSlot");
+    coincentrationUpgradeSlot = layout.Bind(bars + "coincentrationBack/coincentrationUpgradeSlot");
+    layout.Bind<engine::Button>(bars + "buttonBoostVideo");
+    layout.Bind<engine::Button>(bars + "ButtonPerformanceBoostClose");
+    vendingTutorial = {layout.Bind("vendingTutorialPointer")};
+    vendingTutorialText = layout.Bind<engine::Label>("vendingTutorialText");
+    spinBounce.Attach(buttonSpinNow);
+    challengesBounce.Attach(challengesButton);
+    buttons = {challengesButton, buttonPlay, buttonSpinNow, buttonViewVideo, mainMenuButton};
+    layout.Bind<engine::Button>("infoHolder/ButtonHelpPoints");
+    OnCommand("ButtonHelpPoints", [](const std::string&) {
+        if (auto* gs = GameState::Instance(); gs && gs->gameUI) gs->gameUI->ShowHelpPointsDialogue();
+    });
+    OnCommand("ButtonPerformanceBoost", [this](const std::string&) { ButtonPerformanceBoost(); });
+    OnCommand("ButtonPerformanceBoostClose", [this](const std::string&) { ButtonPerformanceBoostClose(); });
     OnCommand("ButtonPlay", [this](const std::string&) { ButtonPlay(); });
     OnCommand("ButtonVending", [this](const std::string&) { ButtonVending(); });
     OnCommand("MainMenuButton", [this](const std::string&) { MainMenuButton(); });
@@ -92,6 +119,7 @@ void UIGameOver::Show() {
     bestScoreText->SetText(std::to_string(loc ? loc->highscore : 0));
     newRecord->SetActive(s.newBestScore);
     newBest_ = s.newBestScore;
+    Refresh();
 
     jumpsText->SetText(std::to_string(s.jumpCount));
     heightText->SetText(engine::Format("{0:F1}", s.maxHeight) + "m");
@@ -101,13 +129,25 @@ void UIGameOver::Show() {
     coinsText->SetText("+" + std::to_string(s.pickups));
 
     buttonSpinNow->SetActive(true);
-    bool due = gs && gs->freeSpinTime <= engine::WallClock::UtcNow();
-    buttonSpinNowText->SetTerm(due ? "Spin available" : "Get prizes");
+    const bool canSpin = gs && (gs->wallet.coinsCount() >= gs->GetSpinCost() ||
+                                gs->freeSpinTime <= engine::WallClock::UtcNow());
+    buttonSpinNowText->SetTerm(canSpin ? "Spin available" : "Get prizes");
+    spinBounce.Set(canSpin);
+
+    buttonViewVideo->SetActive(true);
+    if (gs) GameState::SetLocalisedValue(*adValueText, "VALUE", std::to_string(gs->wallet.currentAdValue()));
+    UpdateChallengesTimer();
+    const bool badge = gs && gs->challengesBadgeOn;
+    ChallengesBadgeImage->SetActive(badge);
+    challengesBounce.Set(badge);
+    challengesButton->SetActive(gs && gs->gamesPlayed > 3);
 
     if (gs && gs->runEnd.PassToPinata()) return;  // it comes back here afterwards
-    RefreshBoost();
 
     // The entrance: the statistics block pops in, then the buttons in turn.
+    spinBounced_ = spinBounce.on();
+    spinBounce.Set(false);
+    challengesBounce.Set(false);
     ScaleTo(infoHolder, 0);
     for (auto* b : buttons) ScaleTo(b, 0);
     t_ = 0;
@@ -121,13 +161,25 @@ void UIGameOver::Show() {
             if (auto* bar = gs->gameUI->panel("UICurrency")) bar->SetActive(false);
             if (auto* deck = gs->gameUI->panel("UIDeck")) deck->SetActive(false);
         }
+        vendingTutorialText->SetActive(false);
+        TutorialEnabled(true);
         return;
     }
-    bool offer = s.newBestScore ? gs->gamesSinceLastInterstitital > 1 : ++gs->noHighscoreGameplayRuns == 5;
+    // The screen shows again after an advert: a run is counted once.
+    bool offer = false;
+    if (s.newBestScore) {
+        offer = gs->gamesSinceLastInterstitital > 1;
+    } else if (countedRun_ != gs->gamesPlayed) {
+        countedRun_ = gs->gamesPlayed;
+        offer = ++gs->noHighscoreGameplayRuns == 5;
+    }
     if (offer && gs->rated && gs->gameUI) gs->gameUI->ShowWhatsAppShareDialogue();
 }
 
 void UIGameOver::Tick(float dt) {
+    spinBounce.Tick(dt);
+    challengesBounce.Tick(dt);
+    UpdateChallengesTimer();
     if (!entrance_) return;
     t_ += dt;  // unscaled: the screen animates even with the game frozen
     float a = std::min(1.0f, t_ / kInfoSeconds);
@@ -151,13 +203,11 @@ void UIGameOver::Tick(float dt) {
     if (!done) return;
     entrance_ = false;
     for (auto* b : buttons) ScaleTo(b, 1);
-    if (auto* gs = GameState::Instance()) gs->SaveBase();
-}
-
-void UIGameOver::RefreshBoost() {
-    // A boost runs for its minutes; the offer comes back once it has ended.
+    spinBounce.Set(spinBounced_);
     auto* gs = GameState::Instance();
-    boostButton->SetActive(gs && !gs->wallet.boosted());
+    challengesBounce.Set(gs && gs->challengesBadgeOn);
+    if (gs && !gs->vendingTutorialComplete) vendingTutorialText->SetActive(true);
+    if (gs) gs->SaveBase();
 }
 
 void UIGameOver::ButtonPlay() {
@@ -178,9 +228,73 @@ void UIGameOver::MainMenuButton() {
 
 void UIGameOver::ButtonVending() {
     if (auto* gs = GameState::Instance()) gs->vendingTutorialComplete = true;
+    TutorialEnabled(false);
+}
+
+void UIGameOver::Refresh() {
+    auto* gs = GameState::Instance();
+    // A boost runs for its minutes; the offer comes back once it has ended.
+    performanceBoostButton->SetActive(!newRecord->activeSelf() && gs && !gs->wallet.boosted());
+}
+
+void UIGameOver::TutorialEnabled(bool enabled) {
+    for (auto* w : vendingTutorial) w->SetActive(enabled);
+    if (!enabled) vendingTutorialText->SetActive(false);
+}
+
+void UIGameOver::UpdateChallengesTimer() {
+    auto* gs = GameState::Instance();
+    if (!gs || !challengesButton->activeSelf()) return;
+    const auto left = static_cast<int64_t>(gs->challengesTime.SecondsSince(engine::WallClock::UtcNow()));
+    if (left <= 0) {
+        challengesTimerText->SetText("");
+        return;
+    }
+    const std::string minutes = std::to_string(left / 60 % 60);
+    auto two = [](int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    if (left < 3600) {
+        challengesTimerText->SetTerm("12m 34s");
+        challengesTimerText->SetParameter("MINUTES", minutes);
+        challengesTimerText->SetParameter("SECONDS", two(left % 60));
+    } else {
+        challengesTimerText->SetTerm("23h 12m");
+        challengesTimerText->SetParameter("HOURS", std::to_string(left / 3600));
+        challengesTimerText->SetParameter("MINUTES", two(left / 60 % 60));
+    }
+}
+
+void UIGameOver::ButtonPerformanceBoost() {
+    auto* gs = GameState::Instance();
+    if (!gs || !gs->data) return;
+    const content::Board* board = gs->data->GetBoard(gs->data->selectedBoardId);
+    const content::Character* skater = gs->data->GetCharacter(gs->data->selectedCharacterId);
+    const int levels[] = {board ? board->height : 0, board ? board->acceleration : 0, skater ? skater->technique : 0,
+                          skater ? skater->coincentration : 0};
+    engine::Image* fills[] = {heightUpgradeFill, accelerationUpgradeFill, techniqueTrainFill, coincentrationTrainFill};
+    engine::Widget* slots[] = {heightUpgradeSlot, accelerationUpgradeSlot, techniqueUpgradeSlot,
+                               coincentrationUpgradeSlot};
+    for (int i = 0; i < 4; ++i) {
+        const int level = std::clamp(levels[i], 0, 10);
+        fills[i]->SetFillAmount(static_cast<float>(level) / 10);
+        slots[i]->SetPosition({static_cast<float>(level) * 33, 0});  // the bar is 10 slots of 33 units
+    }
+    UIPerformanceBoost->SetActive(true);
+    if (gs->gameUI)
+        if (auto* deck = gs->gameUI->panel("UIDeck")) deck->SetActive(false);
+}
+
+void UIGameOver::ButtonPerformanceBoostClose() {
+    UIPerformanceBoost->SetActive(false);
+    auto* gs = GameState::Instance();
+    if (gs && gs->gameUI)
+        if (auto* deck = gs->gameUI->panel("UIDeck")) deck->SetActive(true);
 }
 
 bool UIGameOver::OnBack() {
+    if (UIPerformanceBoost->activeSelf()) {
+        ButtonPerformanceBoostClose();
+        return true;
+    }
     MainMenuButton();
     if (auto* gs = GameState::Instance(); gs && gs->gameUI) gs->gameUI->ChangeState(gameState::MainMenu);
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 // The result screen (UI/UIGameOver.json): the run's score, the location's
-// best, the statistics and the coin gains, the play and menu buttons, and its
-// entrance animation (the statistics block, then the buttons one after the
-// other).
+// best, the statistics and the coin gains, the play and menu buttons, the
+// offers (the prize machine, a coin advert, the performance boost and its
+// dialog, the daily challenges with their timer), the prize machine's first
+// pointers, the share offer, and its entrance animation (the statistics block,
+// then the buttons one after the other).
 #include <functional>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/GameUI.h"
+#include "screens/ScreenStyle.h"
 
 namespace screens {
 
@@ -38,27 +41,48 @@ public:
     engine::Button* buttonPlay = nullptr;
     engine::Button* mainMenuButton = nullptr;
     engine::Button* buttonSpinNow = nullptr;
-    engine::Button* boostButton = nullptr;  // a rewarded video for the performance boost
     engine::Image* playImage = nullptr;
     engine::Label* playText = nullptr;
     std::vector<engine::Widget*> buttons;  // animated in order
+    engine::Button* buttonViewVideo = nullptr;
+    engine::Label* adValueText = nullptr;
+    engine::Button* challengesButton = nullptr;
+    engine::Label* challengesTimerText = nullptr;
+    engine::Widget* ChallengesBadgeImage = nullptr;
+    engine::Button* performanceBoostButton = nullptr;
+    engine::Widget* UIPerformanceBoost = nullptr;
+    engine::Image *heightUpgradeFill = nullptr, *accelerationUpgradeFill = nullptr, *techniqueTrainFill = nullptr,
+                  *coincentrationTrainFill = nullptr;
+    engine::Widget *heightUpgradeSlot = nullptr, *accelerationUpgradeSlot = nullptr, *techniqueUpgradeSlot = nullptr,
+                   *coincentrationUpgradeSlot = nullptr;
+    std::vector<engine::Widget*> vendingTutorial;
+    engine::Label* vendingTutorialText = nullptr;
+    Bounce spinBounce, challengesBounce;
 
     void Show() override;
     bool OnBack() override;
     void Tick(float dt) override;
 
-    // The boost offer shows only while no boost runs.
-    void RefreshBoost();
     void ButtonPlay();
     void MainMenuButton();
     void ButtonVending();
+    void ButtonPerformanceBoost();
+    void ButtonPerformanceBoostClose();
+    // Re-decides the boost button (after a boost advert).
+    void Refresh();
+    void TutorialEnabled(bool enabled);
     bool entranceRunning() const { return entrance_; }
+    // The runs without a new best counted for the share offer: once per run.
+    int countedRun() const { return countedRun_; }
 
 private:
     bool entrance_ = false;
     float t_ = 0;
     bool newBest_ = false;
     bool bestPlayed_ = false;
+    bool spinBounced_ = false;  // the spin button's bounce, held during the entrance
+    int countedRun_ = -1;       // gamesPlayed of the run the share count last counted
+    void UpdateChallengesTimer();
 };
 
 }  // namespace screens
