@@ -15,6 +15,7 @@
 #include "run/UIDebug.h"
 #include "screens/RunTutorial.h"
 #include "screens/UIBoard.h"
+#include "screens/UIChallenges.h"
 #include "screens/UICharacter.h"
 #include "screens/UIGame.h"
 #include "screens/UIGameOver.h"
@@ -42,6 +43,7 @@ void Register() {
     GameUI::RegisterPanel("UIVideoAd", [] { return std::make_unique<UIVideoAd>(); });
     GameUI::RegisterPanel("UICharacter", [] { return std::make_unique<UICharacter>(); });
     GameUI::RegisterPanel("UIBoard", [] { return std::make_unique<UIBoard>(); });
+    GameUI::RegisterPanel("UIChallenges", [] { return std::make_unique<UIChallenges>(); });
     GameUI::RegisterPanel("UISettings", [] { return std::make_unique<UISettings>(); });
     GameUI::RegisterPanel("UIStore", [] { return std::make_unique<UIStore>(); });
     GameUI::RegisterPanel("UIOther", [] { return std::make_unique<UIOther>(); });
@@ -96,7 +98,16 @@ void ConnectAdverts(engine::Scene& scene, GameUI& ui, GameState& game) {
     s.finishUpgrade.Wire([uiRef] {
         if (auto* b = uiRef ? uiRef->panelAs<UIBoard>("UIBoard") : nullptr) b->SkipAdvertWatched();
     });
-    s.skipChallenge.LeaveEmpty("the challenges screen is not built yet; the challenge is replaced");
+    auto challenges = [uiRef]() -> UIChallenges* {
+        return uiRef ? uiRef->panelAs<UIChallenges>("UIChallenges") : nullptr;
+    };
+    s.skipChallenge.Wire([challenges] {
+        if (auto* c = challenges()) c->SkipChallengeAdFinished();
+    });
+    // A new set by the clock while the screen is up: its rows again.
+    game.clockHooks.refreshChallenges.Wire([challenges] {
+        if (auto* c = challenges()) c->UpdateItemsInfo();
+    });
     s.challengeSkipReport.LeaveEmpty("the analytics hooks are not connected yet");
 
     // A training ended by the clock while its screen is up: the sound, the spin, the panel.
