@@ -28,6 +28,13 @@ void SetShown(engine::Widget* w, bool on) {
 }
 }  // namespace
 
+std::string PriceNumber(const std::string& price) {
+    const auto last = price.find_last_of("0123456789");
+    if (last == std::string::npos) return price;
+    const auto first = price.find_last_not_of("0123456789", last);
+    return price.substr(first == std::string::npos ? 0 : first + 1, last - (first == std::string::npos ? 0 : first + 1) + 1);
+}
+
 std::string DisplayName(const std::string& name) {
     std::string out;
     return engine::Localization::TryTranslate(name, out) ? out : name;
@@ -224,7 +231,7 @@ void UIItemShop::SetActionButtons() {
     SetShown(selectButton, unlocked && !selected);
     const bool buy = !unlocked && Buyable(t->iap_id);
     SetShown(buyButton, buy);
-    if (buy) priceText->SetText(PriceAt(i));
+    if (buy) priceText->SetText(PriceNumber(PriceAt(i)));
     SetShown(vendingButton, !unlocked && OffersVending(t->iap_id));
     itemNameText->SetText(DisplayName(t->name));
 }

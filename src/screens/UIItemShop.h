@@ -146,6 +146,8 @@ protected:
     engine::ModelCamera itemCamera_;  // the template's camera, relative to each model root
 };
 
+// The gem amount of a catalogue price ("宝石 5" is 5); the layout shows the gem beside it.
+std::string PriceNumber(const std::string& price);
 // A catalogue name in the player's language; a name the player typed as it is.
 std::string DisplayName(const std::string& name);
 // Hours, minutes and seconds parameters of a countdown label.

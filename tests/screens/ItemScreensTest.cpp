@@ -1,0 +1,211 @@
+#include "ScreensFixture.h"
+#include "content/Data.h"
+#include "content/Training.h"
+#include "engine/core/WallClock.h"
+#include "engine/gfx/Screen.h"
+#include "screens/UIBoard.h"
+#include "screens/UICharacter.h"
+
+using namespace screenstest;
+using S = gameState;
+
+namespace {
+bool Visible(const engine::Widget* w) {
+    return w && w->activeInHierarchy();
+}
+
+int LockedSkaterId(content::Data& data) {
+    for (const auto& c : data.characters)
+        if (!c.unlocked) return c.id;
+    return -1;
+}
+}  // namespace
+
+// A locked skater offers gems and the prize machine and no training; buying
+// it once unlocks it and turns the buttons into select, and a second press
+// (or a stale click) buys nothing more.
+TEST_F(Screens, ASkaterIsBoughtOnceAndItsButtonsFollow) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    gs.wallet.AddGems(20, "test");
+    run.ui().ChangeState(S::Character);
+    run.Frames(2);
+    auto* screen = run.ui().panelAs<screens::UICharacter>("UICharacter");
+    ASSERT_NE(screen, nullptr);
+    const int id = LockedSkaterId(*gs.data);
+    ASSERT_GE(id, 0);
+    screen->ViewCharacter(id);
+    run.Frames(2);
+    EXPECT_TRUE(Visible(screen->buyButton));
+    EXPECT_TRUE(Visible(screen->vendingButton));
+    EXPECT_FALSE(Visible(screen->selectButton));
+    EXPECT_EQ(screen->priceText->text(), "5");
+    for (auto& side : screen->sides) {
+        EXPECT_FALSE(Visible(side.buttonStart));
+        EXPECT_FALSE(Visible(side.buttonStartFree));
+    }
+
+    ASSERT_TRUE(run.Press("UICharacter/actions/buyButton"));
+    const auto* bought = gs.data->GetCharacter(id);
+    EXPECT_TRUE(bought->unlocked);
+    EXPECT_EQ(gs.wallet.goldCount(), 15);
+    EXPECT_FALSE(Visible(screen->buyButton));
+    EXPECT_FALSE(Visible(screen->vendingButton));
+    EXPECT_TRUE(Visible(screen->selectButton));
+    EXPECT_TRUE(Visible(screen->sides[0].buttonStart));
+
+    screen->ButtonBuy();
+    EXPECT_EQ(gs.wallet.goldCount(), 15);
+    EXPECT_EQ(bought->duplicates, 0);
+}
+
+// Training from the panel: paid in coins at the level's cost, then the skip
+// the level offers; a gem skip at the exact price finishes it and leaves no gems.
+TEST_F(Screens, TheTrainingPanelStartsAndSkipsAtTheTablesPrices) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    auto& skater = *gs.data->GetCharacter(gs.data->selectedCharacterId);
+    run.ui().ChangeState(S::Character);
+    run.Frames(2);
+    auto* screen = run.ui().panelAs<screens::UICharacter>("UICharacter");
+    ASSERT_NE(screen, nullptr);
+
+    struct Case {
+        int level;
+        bool advert, gems;
+    } cases[] = {{0, false, false}, {1, true, false}, {2, true, false}, {3, false, true}};
+    for (const auto& c : cases) {
+        skater.technique = c.level;
+        skater.trainingOn = false;
+        skater.duplicates = 0;
+        const int cost = content::GetUpgradeCost(c.level);
+        gs.wallet.AddCoins(cost, "test");
+        const int coins = gs.wallet.coinsCount();
+        run.Frames(1);
+        ASSERT_TRUE(run.Press("UICharacter/skillPanel/skillA/buttonStart")) << c.level;
+        EXPECT_EQ(gs.wallet.coinsCount(), coins - cost) << c.level;
+        EXPECT_TRUE(skater.trainingOn);
+        EXPECT_FALSE(Visible(screen->sides[0].buttonStart));
+        EXPECT_TRUE(Visible(screen->sides[0].trainingText));
+        EXPECT_EQ(Visible(screen->sides[0].buttonFinishAd), c.advert) << c.level;
+        EXPECT_EQ(Visible(screen->sides[0].buttonFinishGems), c.gems) << c.level;
+        EXPECT_FALSE(Visible(screen->sides[1].buttonStart)) << "one training at a time";
+    }
+    // Level 3's gem skip, with exactly its price in gems.
+    const int price = content::GetSkipCost(3);
+    gs.wallet.AddGems(price - gs.wallet.goldCount(), "test");
+    EXPECT_EQ(screen->sides[0].gemCostText->text(), std::to_string(price));
+    ASSERT_TRUE(run.Press("UICharacter/skillPanel/skillA/buttonFinishGems"));
+    EXPECT_EQ(gs.wallet.goldCount(), 0);
+    EXPECT_FALSE(skater.trainingOn);
+    EXPECT_EQ(skater.technique, 4);
+}
+
+// The free training with a duplicate costs nothing and ends the first-use panel.
+TEST_F(Screens, ADuplicatePaysForATrainingAndEndsTheFirstUsePanel) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    auto& board = *gs.data->GetBoard(gs.data->selectedBoardId);
+    board.duplicates = 1;
+    gs.upgradeTutorialComplete = false;
+    const int coins = gs.wallet.coinsCount();
+    run.ui().ChangeState(S::Board);
+    run.Frames(2);
+    auto* screen = run.ui().panelAs<screens::UIBoard>("UIBoard");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(Visible(screen->ftuePanel));
+    EXPECT_FALSE(Visible(run.ui().panel("UIDeck")));
+    ASSERT_TRUE(Visible(screen->sides[1].buttonStartFree));
+    screen->StartTraining(1);
+    run.Frames(1);
+    EXPECT_TRUE(board.trainingOn);
+    EXPECT_EQ(board.duplicates, 0);
+    EXPECT_EQ(gs.wallet.coinsCount(), coins);
+    EXPECT_TRUE(gs.upgradeTutorialComplete);
+    EXPECT_FALSE(Visible(screen->ftuePanel));
+    EXPECT_TRUE(Visible(run.ui().panel("UIDeck")));
+}
+
+// Locked boards: the two sold for gems show their price and no prize machine;
+// every other one only the prize machine.
+TEST_F(Screens, OnlyTheTwoBoardsSoldForGemsShowABuyButton) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    gs.data->GetBoard("zorvane.iap.board29")->unlocked = false;
+    run.ui().ChangeState(S::Board);
+    run.Frames(2);
+    auto* screen = run.ui().panelAs<screens::UIBoard>("UIBoard");
+    ASSERT_NE(screen, nullptr);
+    int checked = 0;
+    for (const auto& b : gs.data->boards) {
+        if (b.unlocked) continue;
+        screen->ViewBoard(b.id);
+        run.Frames(2);
+        const bool sold = b.iap_id == "zorvane.iap.board26" || b.iap_id == "zorvane.iap.board29";
+        EXPECT_EQ(Visible(screen->buyButton), sold) << b.iap_id;
+        EXPECT_EQ(Visible(screen->vendingButton), !sold) << b.iap_id;
+        EXPECT_EQ(Visible(screen->locationBoostText), b.exclusive_location_id >= 0) << b.iap_id;
+        ++checked;
+    }
+    EXPECT_GT(checked, 2);
+}
+
+// A tap in the carousel's band selects the skater in view; the same tap
+// while a dialog is open does nothing, and neither does a press that drags.
+TEST_F(Screens, ATapSelectsTheSkaterInViewUnlessADialogIsOpen) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    for (auto& c : gs.data->characters) c.unlocked = true;
+    run.ui().ChangeState(S::Character);
+    run.Frames(2);
+    auto* screen = run.ui().panelAs<screens::UICharacter>("UICharacter");
+    ASSERT_NE(screen, nullptr);
+    const auto& list = gs.data->characters;
+    const int other = list[0].id == gs.data->selectedCharacterId ? list[1].id : list[0].id;
+    screen->ViewCharacter(other);
+    run.Frames(2);
+    const float x = static_cast<float>(engine::Screen::width()) / 2;
+    const float y = static_cast<float>(engine::Screen::height()) * 0.7f;
+    auto tap = [&](float dx) {
+        engine::Input::InjectPointerDown(x, y);
+        run.Frames(1);
+        engine::Input::InjectPointerMove(x + dx, y);
+        run.Frames(1);
+        engine::Input::InjectPointerUp(x + dx, y);
+        run.Frames(2);
+    };
+    run.ui().ShowHelpPointsDialogue();
+    run.Frames(2);
+    tap(0);
+    EXPECT_NE(gs.data->selectedCharacterId, other);
+    for (auto* d : run.ui().OpenDialogues()) d->Close();
+    run.Frames(1);
+    screen->ViewCharacter(other);
+    tap(60);  // a drag
+    EXPECT_NE(gs.data->selectedCharacterId, other);
+    screen->ViewCharacter(other);
+    run.Frames(2);
+    tap(0);
+    EXPECT_EQ(gs.data->selectedCharacterId, other);
+    EXPECT_TRUE(Visible(screen->selectedButton));
+}
+
+TEST(SkaterNames, ATypedNameKeepsNoControlCharacters) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"Ace", "Ace"},
+        {"  Ace \n", "Ace"},
+        {"A\x01" "c\te\x7f", "Ace"},
+        {"<color=#f00>Red</color>", "<color=#f00>Red</color>"},  // shown as plain text
+        {"滑手", "滑手"},
+        {"\n\t", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(screens::UICharacter::CleanName(c.typed), c.kept) << c.typed;
+}
