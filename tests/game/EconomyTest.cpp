@@ -369,3 +369,31 @@ TEST_F(Economy, ClosingTheCoinRewardOnThePrizeMachineShowsTheNextOffer) {
     video.Close();
     EXPECT_NE(offer->displayText().find("987"), std::string::npos) << offer->displayText();
 }
+
+TEST_F(Economy, TheShortageDialogsLeadToTheirVideos) {
+    Launch run;
+    ASSERT_TRUE(run.RunToMainMenu());
+    GameState& gs = run.game();
+    GameUI& ui = run.ui();
+    auto& video = Video(run);
+    for (const char* dialog : {"UINotEnoughCurrency", "UINotEnoughGems"}) {
+        SCOPED_TRACE(dialog);
+        ui.OpenDialogue(dialog);
+        run.Frames(30);
+        auto pressed = engine::UiSystem::Instance().Press(std::string(dialog) + "/dialogue/ButtonWatch");
+        ASSERT_TRUE(pressed) << pressed.message;
+        run.Frames(2);
+        EXPECT_FALSE(ui.Shown(dialog));
+        EXPECT_EQ(gs.pendingAdvert, "WatchToGetGems");
+        video.Answer(AdvertOutcome::Closed);
+    }
+    gs.wallet.SetNextAdValue(23);
+    ui.ShowNotEnoughCoinsDialogue();
+    run.Frames(30);
+    ASSERT_TRUE(engine::UiSystem::Instance().Press("UINotEnoughCoins/dialogue/ButtonWatch"));
+    run.Frames(2);
+    EXPECT_EQ(gs.pendingAdvert, "WatchADs");
+    EXPECT_EQ(gs.wallet.currentAdType(), kCoins);
+    video.Answer(AdvertOutcome::Completed);
+    EXPECT_EQ(gs.wallet.coinsCount(), 23);
+}
