@@ -213,6 +213,8 @@ void ConnectPrizes(engine::Scene& scene, GameUI& ui, GameState& game) {
                 h->Stop();
         };
     }
+    if (auto* menu = ui.panelAs<UIMainMenu>("UIMainMenu"))
+        menu->openNewsfeed.LeaveEmpty("the news feed comes with the services issue; its entry stays hidden until then");
     for (const char* name : {"UIPrizeDialogue", "UIChallengePrizeDialogue"})
         if (auto* dialog = ui.panelAs<UIPrizeDialogueBase>(name))
             dialog->viewItem.Wire([uiRef](gameState screen, int id) {

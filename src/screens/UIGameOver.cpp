@@ -14,6 +14,7 @@
 #include "game/GameState.h"
 #include "run/Board.h"
 #include "run/SoundManager.h"
+#include "screens/Countdown.h"
 
 namespace screens {
 namespace {
@@ -250,17 +251,7 @@ void UIGameOver::UpdateChallengesTimer() {
         challengesTimerText->SetText("");
         return;
     }
-    const std::string minutes = std::to_string(left / 60 % 60);
-    auto two = [](int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    if (left < 3600) {
-        challengesTimerText->SetTerm("12m 34s");
-        challengesTimerText->SetParameter("MINUTES", minutes);
-        challengesTimerText->SetParameter("SECONDS", two(left % 60));
-    } else {
-        challengesTimerText->SetTerm("23h 12m");
-        challengesTimerText->SetParameter("HOURS", std::to_string(left / 3600));
-        challengesTimerText->SetParameter("MINUTES", two(left / 60 % 60));
-    }
+    SetCountdown(*challengesTimerText, left);
 }
 
 void UIGameOver::ButtonPerformanceBoost() {
