@@ -102,12 +102,15 @@ Board* AddRun(engine::Scene& scene, GameState* game, Driver* driver) {
         if (!GameStateFromName(a[0], state)) throw ScriptError{"unknown state '" + a[0] + "'"};
         GameState* g = gameRef.get();
         if (!g || !g->gameUI) throw ScriptError{"no screen manager in this scene"};
-        // Refused like a button's request; the log says why the screen stays.
         const gameState from = GameState::currentGameState;
-        if (from != state && !GameUI::TransitionAllowed(from, state))
-            engine::Log::Warning("goto: no way from " + std::string(GameStateName(from)) + " to " + a[0] +
-                                 (state == gameState::Language || state == gameState::Other ? "; open Settings first"
-                                                                                            : ""));
+        // The language and about screens open from the settings, as a player reaches them.
+        const bool viaSettings = (state == gameState::Language || state == gameState::Other) &&
+                                 !GameUI::TransitionAllowed(from, state) &&
+                                 GameUI::TransitionAllowed(from, gameState::Settings);
+        if (viaSettings) g->gameUI->ChangeState(gameState::Settings);
+        // Otherwise refused like a button's request; the log says why the screen stays.
+        else if (from != state && !GameUI::TransitionAllowed(from, state))
+            engine::Log::Warning("goto: no way from " + std::string(GameStateName(from)) + " to " + a[0]);
         g->gameUI->ChangeState(state);
     });
     driver->AddCommand("trick", [boardRef](const std::vector<std::string>& a) {
