@@ -18,6 +18,7 @@
 #include "screens/UIChallenges.h"
 #include "screens/UICharacter.h"
 #include "screens/UIGame.h"
+#include "screens/UITrick.h"
 #include "screens/UIGameOver.h"
 #include "screens/UILanguage.h"
 #include "screens/UILeaderboard.h"
@@ -44,6 +45,7 @@ void Register() {
     GameUI::RegisterPanel("UICharacter", [] { return std::make_unique<UICharacter>(); });
     GameUI::RegisterPanel("UIBoard", [] { return std::make_unique<UIBoard>(); });
     GameUI::RegisterPanel("UIChallenges", [] { return std::make_unique<UIChallenges>(); });
+    GameUI::RegisterPanel("UITrick", [] { return std::make_unique<UITrick>(); });
     GameUI::RegisterPanel("UISettings", [] { return std::make_unique<UISettings>(); });
     GameUI::RegisterPanel("UIStore", [] { return std::make_unique<UIStore>(); });
     GameUI::RegisterPanel("UIOther", [] { return std::make_unique<UIOther>(); });

@@ -57,6 +57,37 @@ void SetCountdown(engine::Label& label, const std::string& withHours, const std:
     }
 }
 
+CarouselPointer PointerThisFrame(bool blocked) {
+    CarouselPointer p;
+    p.pressed = engine::Input::GetMouseButtonDown(0);
+    p.held = engine::Input::GetMouseButton(0);
+    p.released = engine::Input::GetMouseButtonUp(0);
+    p.position = engine::Input::mousePosition();
+    p.screenHeight = static_cast<float>(engine::Screen::height());
+    p.screenScale = GameState::screenScale;
+    p.blocked = blocked;
+    return p;
+}
+
+bool DialogOpen() {
+    auto* gs = GameState::Instance();
+    return gs && gs->gameUI && !gs->gameUI->OpenDialogues().empty();
+}
+
+engine::GameObject* CarouselModelRoot(const std::string& name, int index, int row) {
+    engine::Scene* scene = engine::Scene::Current();
+    if (!scene) return nullptr;
+    auto* root = scene->CreateObject(name + "Model" + std::to_string(index));
+    root->transform().setPosition({10.0f * static_cast<float>(index), -500.0f - 50.0f * static_cast<float>(row), 0});
+    return root;
+}
+
+void LookAt(engine::ModelView& view, engine::GameObject& root, const engine::ModelCamera& templateCamera) {
+    view.camera = templateCamera;
+    view.camera.position = templateCamera.position + root.transform().position();
+    view.SetRoot(&root);
+}
+
 GameState* UIItemShop::Game() const {
     return GameState::Instance();
 }
@@ -105,15 +136,6 @@ void UIItemShop::Bind(engine::LayoutBinder& layout) {
         itemCamera_ = view->camera;
 }
 
-engine::GameObject* UIItemShop::MakeModelRoot(int index) {
-    engine::Scene* scene = engine::Scene::Current();
-    if (!scene) return nullptr;
-    auto* root = scene->CreateObject(std::string(TypeName()) + "Model" + std::to_string(index));
-    // Far below the world, where no camera of the run looks; each item's view looks at its own root.
-    root->transform().setPosition({10.0f * static_cast<float>(index), -500.0f - 50.0f * static_cast<float>(State()), 0});
-    return root;
-}
-
 void UIItemShop::BuildItems() {
     if (!shopItems.empty() || !Catalogue()) return;
     const int n = Count();
@@ -133,14 +155,10 @@ void UIItemShop::BuildItems() {
         item.particles = made->Find<engine::ParticleNode>("particles");
         made->SetPosition({carousel_.style().spacing * static_cast<float>(i), 0});
         itemsSlotsHolder->AddChild(std::move(made));
-        if (auto* root = MakeModelRoot(i)) {
+        if (auto* root = CarouselModelRoot(TypeName(), i, static_cast<int>(State()))) {
             item.model = root;
             PoseModel(item, i);
-            if (item.view) {
-                item.view->camera = itemCamera_;
-                item.view->camera.position = itemCamera_.position + root->transform().position();
-                item.view->SetRoot(root);
-            }
+            if (item.view) LookAt(*item.view, *root, itemCamera_);
         }
         shopItems.push_back(std::move(item));
     }
@@ -192,17 +210,8 @@ void UIItemShop::ViewItem(int id) {
 
 void UIItemShop::Tick(float) {
     const float dt = engine::Time::unscaledDeltaTime();
-    CarouselPointer p;
-    p.pressed = engine::Input::GetMouseButtonDown(0);
-    p.held = engine::Input::GetMouseButton(0);
-    p.released = engine::Input::GetMouseButtonUp(0);
-    p.position = engine::Input::mousePosition();
-    p.screenHeight = static_cast<float>(engine::Screen::height());
-    p.screenScale = GameState::screenScale;
-    auto* gs = Game();
-    p.blocked = (ftuePanel && ftuePanel->activeSelf()) || OwnModalOpen() ||
-                (gs && gs->gameUI && !gs->gameUI->OpenDialogues().empty());
-    if (carousel_.Update(p, dt)) ButtonSelect(true);
+    const bool blocked = (ftuePanel && ftuePanel->activeSelf()) || OwnModalOpen() || DialogOpen();
+    if (carousel_.Update(PointerThisFrame(blocked), dt)) ButtonSelect(true);
 
     // Layout: the holder carries the offset; the item in view grows.
     itemsSlotsHolder->SetPosition({carousel_.offset(), itemsSlotsHolder->rect.anchoredPosition.y});

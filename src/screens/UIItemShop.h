@@ -137,7 +137,6 @@ protected:
     GameState* Game() const;
     content::Data* Catalogue() const;
     void BuildItems();
-    engine::GameObject* MakeModelRoot(int index);
     void PlaySfx(const std::shared_ptr<const engine::AudioClip>& clip, float pitch);
 
     ItemCarousel carousel_;
@@ -145,6 +144,15 @@ protected:
     int previousItemIndex_ = -1;
     engine::ModelCamera itemCamera_;  // the template's camera, relative to each model root
 };
+
+// The pointer as the carousels read it this frame; blocked when a modal panel is open.
+CarouselPointer PointerThisFrame(bool blocked);
+// A root for an item's posed model, far below the world where no camera of the
+// run looks, and the item's view looking at it as the template's camera does.
+engine::GameObject* CarouselModelRoot(const std::string& name, int index, int row);
+void LookAt(engine::ModelView& view, engine::GameObject& root, const engine::ModelCamera& templateCamera);
+// Dialogs of the screen manager are open.
+bool DialogOpen();
 
 // The gem amount of a catalogue price ("宝石 5" is 5); the layout shows the gem beside it.
 std::string PriceNumber(const std::string& price);

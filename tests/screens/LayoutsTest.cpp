@@ -58,6 +58,9 @@ TEST_F(Screens, EveryLayoutFileLoadsCleanAndHoldsWhatItsScreensCodeUses) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         std::string file = entry.path().filename().string();
         if (entry.path().extension() != ".json" || file == "Style.json") continue;
+        // The manager's stand-in for a panel without a screen of its own; the
+        // assembled game has a screen for every panel.
+        if (file == "UIPlaceholder.json") continue;
         EXPECT_TRUE(used.count("UI/" + file)) << file << " is used by no screen";
     }
     for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("UI layout"), std::string::npos) << line;
