@@ -14,6 +14,7 @@ using engine::AdvertOutcome;
 
 namespace screens {
 namespace {
+constexpr int kCoins = 0;
 constexpr int kSaveMe = 2;
 constexpr int kDoubleUp = 3;
 constexpr float kVideoWaitSeconds = 12;
@@ -59,6 +60,8 @@ void UIVideoAd::Only(engine::Widget* panel) {
 }
 
 void UIVideoAd::ShowPostAd(int rewardedAdValue, int newAdValue) {
+    // Watch another asks for the advert just paid: coins (ShowVideoAd alone set it, and nothing calls that).
+    adType = kCoins;
     rewardedAdValueText->SetText("+" + std::to_string(rewardedAdValue));
     postAdValueText->SetText("+" + std::to_string(newAdValue));
     GameState::SetLocalisedValue(*infoText, "VALUE", std::to_string(rewardedAdValue), "VALUE2",

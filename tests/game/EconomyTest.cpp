@@ -161,6 +161,13 @@ TEST_F(Economy, AnAdvertPausesTheGameAndPaysOnlyWhenWatchedToItsEnd) {
     EXPECT_EQ(counts.ignored, 1);
     video.Answer(AdvertOutcome::Completed);  // a late second answer pays nothing
     EXPECT_EQ(gs.wallet.coinsCount(), offer);
+
+    // Watch another: a second coin advert, paying the offer it showed.
+    const int next = gs.wallet.currentAdValue();
+    video.WatchAnother();
+    EXPECT_EQ(gs.pendingAdvert, "WatchADs");
+    video.Answer(AdvertOutcome::Completed);
+    EXPECT_EQ(gs.wallet.coinsCount(), offer + next);
 }
 
 TEST_F(Economy, EachAdvertTypePaysItsRewardAndNoFillShowsThePanel) {
