@@ -147,7 +147,6 @@ bool UIPrizeDialogueBase::OnBack() {
 }
 
 void UIPrizeDialogueBase::ButtonUpgradeNow() {
-    BeforeButton();
     CloseAndSave();
     prizes::PrizeAction a = prizes::UpgradeNow(view_);
     if (a.next == gameState::None) return;
@@ -156,7 +155,6 @@ void UIPrizeDialogueBase::ButtonUpgradeNow() {
 }
 
 void UIPrizeDialogueBase::ButtonManage() {
-    BeforeButton();
     CloseAndSave();
     auto* gs = GameState::Instance();
     if (!gs || !gs->data) return;
@@ -200,19 +198,11 @@ void UIPrizeDialogue::Show(const prizes::VendingSpin::Award& award) {
     if (gs->gameUI) gs->gameUI->RefreshCurrencies();
 }
 
-void UIPrizeDialogue::BeforeButton() {
-    if (!wasFree) return;
-    wasFree = false;  // one reminder per prize
-    if (auto* gs = GameState::Instance()) gs->SetUpNotification(0, 1440);
-}
-
 void UIPrizeDialogue::ButtonOK() {
-    BeforeButton();
     CloseAndSave();
 }
 
 void UIPrizeDialogue::ButtonSpinAgain() {
-    BeforeButton();
     CloseAndSave();
     auto* gs = GameState::Instance();
     if (GameUI* ui = gs ? gs->gameUI : nullptr)

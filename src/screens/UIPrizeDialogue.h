@@ -53,7 +53,6 @@ public:
 protected:
     // Fills the dialog from what the rules decided and pops it in.
     void Present(const content::Prize& prize, const prizes::PrizeDialogView& view);
-    virtual void BeforeButton() {}
     void DestroyModel();
 
     prizes::PrizeDialogView view_;
@@ -74,16 +73,12 @@ public:
     engine::Button* buttonSpinAgain = nullptr;
     engine::Button* buttonOK = nullptr;
     engine::Label* syncInfoText = nullptr;
-    bool wasFree = false;
+    bool wasFree = false;  // its reminder was set when the free spin started
 
     // The award of a spin: credits a coin prize and shows it.
     void Show(const prizes::VendingSpin::Award& award);
     void ButtonOK();
     void ButtonSpinAgain();
-
-protected:
-    // The reminder of the next free spin, from a free spin's prize.
-    void BeforeButton() override;
 };
 
 class UIChallengePrizeDialogue : public UIPrizeDialogueBase {

@@ -181,11 +181,7 @@ void UIVending::SpinGold() {
 void UIVending::Spin(bool free, bool gold) {
     VendingSpin* r = rules();
     if (!r) return;
-    const VendingSpin::Request request = r->Spin(free, gold, engine::WallClock::UtcNow());
-    // The next free spin is a day away: a device would remind the player then.
-    if (free && request == VendingSpin::Request::Started)
-        if (auto* gs = GameState::Instance()) gs->SetUpNotification(0, 1440);
-    Handle(request);
+    Handle(r->Spin(free, gold, engine::WallClock::UtcNow()));
 }
 
 void UIVending::Handle(VendingSpin::Request r) {
@@ -225,6 +221,10 @@ void UIVending::SetSpinUi(bool spinningNow) {
 
 void UIVending::BeginReel() {
     const auto& award = *spin_->current();
+    // The next free spin is a day away: a device would remind the player then,
+    // whichever way the prize dialog is left.
+    if (award.free)
+        if (auto* gs = GameState::Instance()) gs->SetUpNotification(0, 1440);
     if (!award.free) {
         const bool gold = award.gold;
         engine::Log::Write(std::string("virtual_currency_purchase ") + (gold ? "gems 1 vending_gems" : "coins ") +

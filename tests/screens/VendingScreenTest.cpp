@@ -120,6 +120,10 @@ TEST_F(Screens, LeavingMidSpinAwardsItOnce) {
     m.prize.ButtonOK();
     EXPECT_FALSE(m.prize.IsOpen());
     EXPECT_EQ(engine::Prefs::GetInt("prizesWonCount", 0), 1);  // the close saved it
+    // One reminder of the next free spin, a day on.
+    int reminders = 0;
+    for (const auto& n : m.gs().scheduledNotifications) reminders += n.type == 0 && n.minutes == 1440 ? 1 : 0;
+    EXPECT_EQ(reminders, 1);
 
     // Back on the machine: the paid spin is offered, the free one is spent.
     ASSERT_TRUE(m.Open());
