@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
 
 using namespace screenstest;
 
@@ -41,6 +42,18 @@ TEST_F(Screens, EveryLayoutFileLoadsCleanAndHoldsWhatItsScreensCodeUses) {
             if (auto* img = dynamic_cast<engine::Image*>(&w); img && !img->sprite.empty()) {
                 EXPECT_TRUE(engine::Assets::Exists(img->sprite))
                     << source << ": " << w.name << ": " << img->sprite;
+            }
+            // A caption centred on its button stays within it (a label without a
+            // size would otherwise wrap inside a default box taller than the button).
+            if (auto* caption = dynamic_cast<engine::Label*>(&w);
+                caption && dynamic_cast<engine::Button*>(w.parent())) {
+                engine::Rect inner = caption->ScreenRect(), outer = w.parent()->ScreenRect();
+                if (outer.Contains(inner.center())) {
+                    constexpr float slack = 1;
+                    EXPECT_TRUE(inner.xMin() >= outer.xMin() - slack && inner.xMax() <= outer.xMax() + slack &&
+                                inner.yMin() >= outer.yMin() - slack && inner.yMax() <= outer.yMax() + slack)
+                        << source << ": " << w.parent()->name << "/" << w.name << " overflows its button";
+                }
             }
             auto* b = dynamic_cast<engine::Button*>(&w);
             if (!b) return;
