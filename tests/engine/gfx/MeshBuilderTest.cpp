@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 
 #include "core/Json.h"
@@ -166,7 +167,7 @@ TEST(MeshAsset, RejectsMalformedData) {
 
 TEST(MeshAsset, LoadsFromTheAssetsFolderOnceAndLogsBadFiles) {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / "skate_gfx_assets";
+    fs::path root = fs::temp_directory_path() / ("skate_gfx_assets_" + std::to_string(getpid()));
     fs::create_directories(root / "Models");
     {
         std::ofstream(root / "Models" / "wedge.json")

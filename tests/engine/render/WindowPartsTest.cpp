@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -24,7 +25,7 @@ using namespace engine;
 
 namespace {
 std::string TempPath(const char* name) {
-    return (std::filesystem::temp_directory_path() / (std::string("skate_render_") + name)).string();
+    return (std::filesystem::temp_directory_path() / ("skate_render_" + std::to_string(getpid()) + "_" + name)).string();
 }
 }  // namespace
 

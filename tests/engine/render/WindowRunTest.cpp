@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -53,7 +54,8 @@ TEST(WindowRun, DrawsTheSceneAndWritesTheScreenshot) {
 
     int overlays = 0;
     int id = Renderer::AddOverlay([&] { ++overlays; });
-    std::string path = (std::filesystem::temp_directory_path() / "skate_window_run.png").string();
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("skate_window_run_" + std::to_string(getpid()) + ".png")).string();
     std::remove(path.c_str());
     WindowOptions o;
     o.width = 320;
@@ -138,7 +140,8 @@ TEST(WindowRun, UiModelViewDrawsItsHierarchyOverTheScene) {
     view.camera.position = {0, 0, -5};
     int overlay = ConnectUi(ui);
 
-    std::string path = (std::filesystem::temp_directory_path() / "skate_window_modelview.png").string();
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("skate_window_modelview_" + std::to_string(getpid()) + ".png")).string();
     WindowOptions o;
     o.width = 320;
     o.height = 180;
