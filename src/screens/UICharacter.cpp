@@ -8,6 +8,7 @@
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/physics3d/Rigidbody3D.h"
 #include "game/GameState.h"
+#include "game/PlayerText.h"
 #include "run/GameCharacter.h"
 
 namespace screens {
@@ -143,12 +144,8 @@ void UICharacter::ButtonSetName() {
 }
 
 std::string UICharacter::CleanName(std::string_view typed) {
-    std::string out;
-    for (char ch : typed) {
-        auto u = static_cast<unsigned char>(ch);
-        if (u < 0x20 || u == 0x7F) continue;  // control characters; UTF-8 bytes pass
-        out += ch;
-    }
+    // Control characters and broken bytes go; UTF-8 text passes.
+    const std::string out = game::PlainPlayerText(typed);
     const auto first = out.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return out.substr(first, out.find_last_not_of(' ') - first + 1);
