@@ -26,7 +26,16 @@ GameUI* Manager() {
 }
 
 const char* PictureOf(prizeType type) {
-    return type == prizeType::Trick ? "Textures/UI/prize_trick.png" : "Textures/UI/prize_location.png";
+    switch (type) {
+        case prizeType::Skateboard:
+            return "Textures/UI/prize_board.png";
+        case prizeType::Character:
+            return "Textures/UI/prize_skater.png";
+        case prizeType::Trick:
+            return "Textures/UI/prize_trick.png";
+        default:
+            return "Textures/UI/prize_location.png";
+    }
 }
 }  // namespace
 
@@ -58,10 +67,14 @@ void UIPrizeDialogueBase::BuildModel() {
     if (!gs || !gs->data || !scene) return;
     std::string prefab;
     const bool board = prize_.type == prizeType::Skateboard;
+    const content::Trick* trick = prize_.type == prizeType::Trick ? gs->data->GetTrick(prize_.id) : nullptr;
+    // A trick is shown by the selected skater holding its pose.
+    const content::Character* skater =
+        trick ? gs->data->GetCharacter(gs->data->selectedCharacterId) : gs->data->GetCharacter(prize_.id);
     if (board) {
         if (const auto* b = gs->data->GetBoard(prize_.id)) prefab = b->prefab_name;
-    } else if (const auto* c = gs->data->GetCharacter(prize_.id)) {
-        prefab = c->prefab_name;
+    } else if (skater) {
+        prefab = skater->prefab_name;
     }
     engine::GameObject* m = prefab.empty() ? nullptr : engine::Templates::Instantiate(*scene, "Prefabs/" + prefab);
     if (!m) {
@@ -82,13 +95,24 @@ void UIPrizeDialogueBase::BuildModel() {
     } else {
         if (auto* gc = m->GetComponent<GameCharacter>()) {
             gc->SetRimLight(gs->rimLightOn);
-            if (auto* carried = gc->board.get()) carried->SetActive(false);
+            if (auto* carried = gc->board.get(); carried && !trick) carried->SetActive(false);  // a trick holds its board
         }
         if (auto* anim = m->GetComponentInChildren<engine::Animator>(true)) {
-            int layer = content::Data::GetCharacterAnimLayer(gs->data->GetCharacter(prize_.id)->id);
-            if (layer > 0) anim->SetLayerWeight(layer, 1);
+            const int layer = content::Data::GetCharacterAnimLayer(skater->id);
+            if (trick) {
+                // Frozen in the trick's pose: the transition into it taken, then speed 0.
+                anim->SetController("AnimController/TricksAnimatorController");
+                if (layer > 0) anim->SetLayerWeight(layer, 1);
+                anim->SetInteger("trick", trick->animation_id);
+                for (int step = 0; step < 4; ++step) anim->Tick(0.25f);
+                if (trick->id == 10) anim->Play("BlendTree", -1, 0.3f);
+                anim->SetSpeed(0);
+                anim->Tick(0);
+            } else if (layer > 0) {
+                anim->SetLayerWeight(layer, 1);
+            }
         }
-        t.setEulerAngles({0, 180, 0});  // facing the view
+        t.setEulerAngles(trick ? engine::Vector3{5, 210, 5} : engine::Vector3{0, 180, 0});  // facing the view
         cam.position = kModelPlace + engine::Vector3{0, 0.95f, -4.4f};
     }
     cam.eulerAngles = {0, 0, 0};
@@ -120,13 +144,12 @@ void UIPrizeDialogueBase::Present(const content::Prize& prize, const prizes::Pri
             contentImage->SetActive(true);
             contentImage->SetSprite(PictureOf(prize.type));
         } else if (view.showModel) {
-            if (prize.type == prizeType::Trick) {
-                // A trick shows its mark rather than a pose of the skater.
+            modelHolder->SetActive(true);
+            BuildModel();
+            if (!model_) {  // no model to show: the kind's mark instead
+                modelHolder->SetActive(false);
                 contentImage->SetActive(true);
                 contentImage->SetSprite(PictureOf(prize.type));
-            } else {
-                modelHolder->SetActive(true);
-                BuildModel();
             }
         }
     }
