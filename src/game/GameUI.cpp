@@ -479,7 +479,16 @@ void GameUI::SetCurrencyBar(bool shown) {
 }
 
 void GameUI::SetDeck(bool shown) {
-    if (auto* deck = panel("UIDeck")) deck->SetActive(shown);
+    auto* deck = panel("UIDeck");
+    if (!deck) return;
+    // The deck slides in and marks the screen's tab; a plain panel just shows.
+    if (auto* screen = dynamic_cast<UIScreen*>(deck)) {
+        if (shown)
+            screen->Show();
+        else
+            screen->Hide();
+    }
+    deck->SetActive(shown);
 }
 
 void GameUI::SetPanel(std::string_view name, bool enabled) {

@@ -186,7 +186,10 @@ void UIItemShop::Show() {
     SetShown(tapAnimation, ftue);
     if (ftue && gs->gameUI) {
         SetShown(gs->gameUI->panel("UICurrency"), false);
-        SetShown(gs->gameUI->panel("UIDeck"), false);
+        if (auto* deck = gs->gameUI->panelAs<UIScreen>("UIDeck")) {
+            deck->Hide();
+            deck->SetActive(false);
+        }
     }
 }
 

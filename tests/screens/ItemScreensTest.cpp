@@ -3,6 +3,7 @@
 #include "content/Training.h"
 #include "engine/core/WallClock.h"
 #include "engine/gfx/Screen.h"
+#include "game/UIDeck.h"
 #include "screens/UIBoard.h"
 #include "screens/UICharacter.h"
 
@@ -208,4 +209,34 @@ TEST(SkaterNames, ATypedNameKeepsNoControlCharacters) {
         {"\n\t", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(screens::UICharacter::CleanName(c.typed), c.kept) << c.typed;
+}
+
+// The deck slides up from below at 1200 units a second and then grows the
+// current screen's tab; another menu screen moves the mark.
+TEST_F(Screens, TheDeckSlidesInAndMarksTheCurrentTab) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    auto* deck = run.ui().panelAs<UIDeck>("UIDeck");
+    ASSERT_NE(deck, nullptr);
+    run.ui().ChangeState(S::Settings);  // hides the deck
+    run.Frames(1);
+    EXPECT_FALSE(deck->activeSelf());
+    run.ui().ChangeState(S::MainMenu);
+    run.ui().ChangeState(S::Board);
+    EXPECT_EQ(deck->currentTab, 3);
+    EXPECT_FLOAT_EQ(deck->y(), -200);
+    run.Frames(6);  // 0.1 s
+    EXPECT_NEAR(deck->y(), -80, 1);
+    run.Frames(6);
+    EXPECT_FLOAT_EQ(deck->y(), 0);
+    EXPECT_LT(deck->tabScale(3), 1.1f);  // grows only once the bar has arrived
+    run.Frames(8);
+    EXPECT_FLOAT_EQ(deck->tabScale(3), 1.1f);
+    EXPECT_FLOAT_EQ(deck->tabScale(2), 1);
+    run.ui().ChangeState(S::Character);
+    EXPECT_EQ(deck->currentTab, 2);
+    EXPECT_FLOAT_EQ(deck->y(), 0);  // already shown: no second slide
+    run.Frames(3);
+    EXPECT_LT(deck->tabScale(3), 1.1f);
+    EXPECT_GT(deck->tabScale(2), 1);
 }

@@ -104,6 +104,7 @@ TEST_F(Screens, EmptyScreensShowTheirTitleAndGoBack) {
     EXPECT_EQ(GameState::currentGameState, S::MainMenu);
     EXPECT_TRUE(ui.MainMenuShown());
     // The deck reaches the selection screens, whose back returns to the menu.
+    run.Frames(12);  // once it has slid in
     ASSERT_TRUE(run.Press("UIDeck/ButtonMap"));
     EXPECT_EQ(GameState::currentGameState, S::Map);
     ASSERT_TRUE(run.Press("UIMap/ButtonBack"));
