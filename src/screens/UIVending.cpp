@@ -98,8 +98,9 @@ prizes::VendingSpin* UIVending::rules() {
 }
 
 void UIVending::Show() {
-    gameState from = GameState::previousGameState;
-    if (from != gameState::Store && from != gameState::Vending) openedFrom_ = from;
+    // From the store the way back is the menu, not an older screen recorded before.
+    const gameState from = GameState::previousGameState;
+    if (from != gameState::Vending) openedFrom_ = from;
     Refresh();
     if (hooks.hum) hooks.hum(false);
     Play(SoundManager::Instance() ? SoundManager::Instance()->sfx_vendingMachine_fall : SfxClip{}, pitchVariance::Mild);

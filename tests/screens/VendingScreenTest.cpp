@@ -132,7 +132,12 @@ TEST_F(Screens, LeavingMidSpinAwardsItOnce) {
     EXPECT_TRUE(m.vending.buttonBack->activeInHierarchy());
     m.vending.ButtonSpin(true);
     EXPECT_FALSE(m.vending.spinning());
-    // The back button returns to where the machine was opened from; the key to the menu.
+    // The back button returns to where the machine was opened from; from the
+    // store, after an earlier visit from the result, to the menu.
+    ASSERT_TRUE(m.Open(S::GameOver));
+    m.vending.ButtonBack();
+    EXPECT_EQ(GameState::currentGameState, S::GameOver);
+    ASSERT_TRUE(m.Open(S::Store));
     m.vending.ButtonBack();
     EXPECT_EQ(GameState::currentGameState, S::MainMenu);
 }
