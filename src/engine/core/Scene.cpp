@@ -250,6 +250,7 @@ void Scene::SetFixedDeltaTime(double step) {
 int Scene::AddHook(Phase phase, Hook hook, int order) {
     int id = nextHookId_++;
     hooks_.push_back({id, phase, order, std::move(hook)});
+    phaseHooksStale_ = true;
     std::stable_sort(hooks_.begin(), hooks_.end(),
                      [](const HookEntry& a, const HookEntry& b) { return a.order < b.order; });
     return id;
@@ -257,14 +258,25 @@ int Scene::AddHook(Phase phase, Hook hook, int order) {
 
 void Scene::RemoveHook(int id) {
     std::erase_if(hooks_, [id](const HookEntry& h) { return h.id == id; });
+    phaseHooksStale_ = true;
 }
 
 void Scene::RunHooks(Phase phase) {
     if (hooks_.empty()) return;
-    std::vector<Hook> run;
-    for (auto& h : hooks_)
-        if (h.phase == phase) run.push_back(h.hook);
-    for (auto& h : run) h();
+    if (phaseHooksStale_) {
+        phaseHooksStale_ = false;
+        for (size_t p = 0; p < std::size(phaseHooks_); ++p) {
+            auto run = std::make_shared<std::vector<Hook>>();
+            for (auto& h : hooks_)
+                if (static_cast<size_t>(h.phase) == p) run->push_back(h.hook);
+            phaseHooks_[p] = std::move(run);
+        }
+    }
+    const size_t p = static_cast<size_t>(phase);
+    if (p >= std::size(phaseHooks_) || !phaseHooks_[p]) return;
+    // Held here: a hook that adds or removes hooks replaces the list, not this one.
+    std::shared_ptr<const std::vector<Hook>> run = phaseHooks_[p];
+    for (auto& h : *run) h();
 }
 
 void Scene::Pause(bool paused) {

@@ -138,6 +138,10 @@ private:
     std::vector<Component*> destroyComponentQueue_;
     bool haveDead_ = false;
     std::vector<HookEntry> hooks_;
+    // Per phase, the hooks to run, copied when the hooks change: a hook may
+    // add or remove hooks while it runs, and this copy stays alive meanwhile.
+    std::shared_ptr<const std::vector<Hook>> phaseHooks_[8];
+    bool phaseHooksStale_ = true;
     int nextHookId_ = 1;
     std::vector<std::unique_ptr<CoroutineEntry>> coroutines_;
     uint64_t nextCoroutineId_ = 1;

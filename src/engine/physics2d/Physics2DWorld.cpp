@@ -583,13 +583,13 @@ public:
             hits.push_back(h);
             return 1;
         }
-        if (hits.empty())
-            hits.push_back(h);
-        else
-            hits[0] = h;
+        closest = h;  // no list for the nearest hit: rays run every frame
+        found = true;
         return fraction;
     }
     std::vector<RaycastHit2D> hits;
+    RaycastHit2D closest;
+    bool found = false;
 
 private:
     uint32_t mask_;
@@ -616,8 +616,8 @@ RaycastHit2D Physics2DWorld::Raycast(Vector2 origin, Vector2 direction, float di
     if (!world_ || !RayEnds(origin, direction, distance, p1, p2)) return {};
     RayCollector rays(layerMask, queriesHitTriggers_, false);
     world_->RayCast(&rays, p1, p2);
-    if (rays.hits.empty()) return {};
-    RaycastHit2D h = rays.hits[0];
+    if (!rays.found) return {};
+    RaycastHit2D h = rays.closest;
     h.distance = h.fraction * distance;
     return h;
 }

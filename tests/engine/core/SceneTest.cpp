@@ -200,3 +200,24 @@ TEST(SceneCurrent, EndingScenesOutOfOrderNeverLeavesAFreedOneCurrent) {
     }
     EXPECT_EQ(Scene::Current(), nullptr);  // not the freed first scene
 }
+
+TEST(SceneHooks, AHookChangingTheHooksTakesEffectFromTheNextPass) {
+    Scene scene;
+    std::vector<std::string> log;
+    int second = 0;
+    int first = scene.AddHook(Phase::Animation, [&] {
+        log.push_back("first");
+        scene.RemoveHook(first);  // itself: this pass still finishes
+        second = scene.AddHook(Phase::Animation, [&] { log.push_back("second"); });
+    });
+    scene.AddHook(Phase::Animation, [&] { log.push_back("other"); }, 1);
+    scene.Frame(0.01);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "other"}));
+    log.clear();
+    scene.Frame(0.01);
+    EXPECT_EQ(log, (std::vector<std::string>{"second", "other"}));  // by order, then age
+    scene.RemoveHook(second);
+    log.clear();
+    scene.Frame(0.01);
+    EXPECT_EQ(log, (std::vector<std::string>{"other"}));
+}
