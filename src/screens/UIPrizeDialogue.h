@@ -75,6 +75,7 @@ public:
     engine::Label* syncInfoText = nullptr;
     bool wasFree = false;  // its reminder was set when the free spin started
 
+    using UIPrizeDialogueBase::Show;  // the panel's own step stays callable (and clang warns otherwise)
     // The award of a spin: credits a coin prize and shows it.
     void Show(const prizes::VendingSpin::Award& award);
     void ButtonOK();
@@ -88,6 +89,7 @@ public:
 
     engine::Label* gemsText = nullptr;
 
+    using UIPrizeDialogueBase::Show;
     // The special prize box's prize; a coin or gem prize carries its amount.
     void Show(const content::Prize& prize);
 };
