@@ -454,6 +454,7 @@ void Tessaly::RequeueInFlight(std::string_view reason) {
     LogLine("[ERROR] Error transmitting events: ", reason);
     Logger::Log("[INFO ] Requeuing events");
     std::lock_guard lock(mutex_);
+    ++failedCycles_;
     RequeueInFlightLocked();
 }
 
@@ -518,6 +519,7 @@ void Tessaly::Transmit() {
     {
         std::lock_guard lock(mutex_);
         DropHeadLocked(inFlight_.size());
+        if (status >= 200 && status < 300) sent_ += inFlight_.size();
         inFlight_.clear();
     }
     persistWake_.notify_one();
@@ -761,6 +763,16 @@ uint64_t Tessaly::CyclesCompleted() const {
 uint64_t Tessaly::DroppedEvents() const {
     std::lock_guard lock(mutex_);
     return dropped_;
+}
+
+uint64_t Tessaly::SentEvents() const {
+    std::lock_guard lock(mutex_);
+    return sent_;
+}
+
+uint64_t Tessaly::FailedCycles() const {
+    std::lock_guard lock(mutex_);
+    return failedCycles_;
 }
 
 uint64_t Tessaly::FileRewrites() const {

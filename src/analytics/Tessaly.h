@@ -114,6 +114,8 @@ public:
     std::string SavePath() const;
     uint64_t CyclesCompleted() const;
     uint64_t DroppedEvents() const;  // lost to the queue bound
+    uint64_t SentEvents() const;     // accepted by the service
+    uint64_t FailedCycles() const;   // packages put back for a later cycle
     uint64_t FileRewrites() const;   // whole-file writes of the queue file
     // Blocks until at least `count` cycles have completed; false on time-out.
     bool WaitForCycles(uint64_t count, std::chrono::milliseconds timeout) const;
@@ -150,6 +152,8 @@ private:
     size_t pendingDrop_ = 0;
     size_t fileDropped_ = 0;  // records the file still holds behind "drop" lines
     uint64_t dropped_ = 0;
+    uint64_t sent_ = 0;
+    uint64_t failedCycles_ = 0;
     uint64_t rewrites_ = 0;
     bool persistWanted_ = false;
     std::condition_variable persistWake_;

@@ -42,8 +42,6 @@ void ConfigureAdverts(GameState& game) {
 void AddEconomy(engine::Scene&, GameState& game, Driver* driver) {
     ConfigureAdverts(game);
     game.reportRevenue.LeaveEmpty("no attribution client in this edition; nothing is sold for money");
-    game.clockHooks.upgradeReport.LeaveEmpty("the analytics hooks are not connected yet");
-    game.clockHooks.dailyMissionReset.LeaveEmpty("the analytics hooks are not connected yet");
     if (GameUI* ui = game.gameUI) {
         // A desktop has no messaging application to share with.
         ui->hooks.appInstalled = [](std::string_view) { return false; };

@@ -2,6 +2,7 @@
 
 #include "app/Config.h"
 #include "app/Driver.h"
+#include "app/AnalyticsHooks.h"
 #include "app/EconomyCommands.h"
 #include "app/InputCommands.h"
 #include "app/RunCommands.h"
@@ -100,9 +101,6 @@ GameState* AddGameController(engine::Scene& scene) {
 
     // Steps of parts this edition does not have yet, empty on purpose.
     game->hooks.startAttribution.LeaveEmpty("no attribution client in this edition");
-    game->wallet.currencyFlow.LeaveEmpty(
-        "the analytics hooks take the flows; until then the wallet logs them");
-    consent::LeaveReporterEmpty("the analytics hooks report the dialog's steps once they exist");
 
     engine::Ref<GameState> ref(game);
     panel->hooks.saveProfile = [ref] {
@@ -210,6 +208,7 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
             return map ? map->Dump() : JsonValue();
         });
     if (game) AddEconomy(scene, *game, driver);
+    if (game) AddAnalytics(scene, *game, driver);
 
     if (driver) {
         AddInputCommands(*driver);

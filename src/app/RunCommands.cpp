@@ -28,15 +28,6 @@ using Vantor::Core::JsonValue;
 
 namespace app {
 namespace {
-// The run's report goes to the log until the analytics hooks exist.
-void WireRunEnd(RunEnd& end) {
-    end.reportMatch = [](const Board& b) {
-        engine::Log::Write("match score " + std::to_string(b.score) + " coins " + std::to_string(b.pickups) +
-                           " saveMe " + std::to_string(b.saveMeCount) + " doubledUp " +
-                           (b.gDoubledUp ? "1" : "0") + " pinata " + (b.gPinataCaught ? "1" : "0"));
-    };
-}
-
 int TrickId(const std::string& word) {
     int id = 0;
     auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), id);
@@ -72,7 +63,6 @@ Board* AddRun(engine::Scene& scene, GameState* game, Driver* driver) {
     if (game) {
         game->AttachBoard(*board);
         SoundManager::ConnectPickups(PickupHooks::Instance());
-        WireRunEnd(game->runEnd);
         if (auto* panel = scene.FindObjectOfType<UIDebug>(true)) {
             panel->hooks.close = [boardRef] {
                 if (auto* b = boardRef.get()) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "analytics/SkaterTessaly.h"
+#include "consent/Consent.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
@@ -168,7 +170,8 @@ void ConnectSettings(GameUI& ui, GameState& game) {
         if (auto* g = gameRef.get()) OpenCompanyPage(g->settings.privacyUrl, "privacy policy");
     };
     if (auto* s = ui.panelAs<UISettings>("UISettings"))
-        s->sendPrivacyPolicyConsent.LeaveEmpty("the analytics hooks are not connected yet");
+        s->sendPrivacyPolicyConsent = [](const std::string& step, const std::string& result,
+                                         const std::string& context) { consent::Report(step, result, context); };
     // New localised prices: the store shows them, and the map and skater screens' items.
     if (game.data)
         game.data->onPricesChanged = [uiRef, gameRef] {
@@ -271,7 +274,7 @@ void Connect(engine::Scene& scene, GameUI& ui, GameState& game, Board& board) {
     if (auto* g = run()) {
         g->hooks.edgeTrickReady = [boardRef](int id) { return boardRef && boardRef->CanStartEdgeTrick(id); };
         g->hooks.tutorialStepEvent = [](std::string_view step, bool firstTry) {
-            engine::Log::Write("tutorial step " + std::string(step) + (firstTry ? " (first try)" : ""));
+            if (auto* t = Vantor::Analytics::SkaterTessaly::Instance()) t->SendTutorial(step, firstTry);
         };
 
         auto* tutorial = scene.CreateObject("RunTutorial")->AddComponent<RunTutorial>();

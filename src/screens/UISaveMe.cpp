@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analytics/SkaterTessaly.h"
 #include "content/Data.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -108,7 +109,8 @@ void UISaveMe::SaveMeGems() {
         return;
     }
     done_ = true;
-    engine::Log::Write("virtual_currency_purchase gems " + std::to_string(price) + " save_me_gems save_me");
+    if (auto* t = Vantor::Analytics::SkaterTessaly::Instance())
+        t->SendVirtualCurrencyPurchase(1, static_cast<float>(price), "save_me_gems", "save_me");
     gs->wallet.SpendGems(price, "save_me");
     gs->runEnd.ContinueRun();
 }
