@@ -33,9 +33,20 @@ void SkaterTessaly::Guarded(std::string_view what, F&& body) {
     }
 }
 
-void SkaterTessaly::Noted(std::string_view type) {
+SkaterTessaly::Observer& ObserverRef() {
+    static SkaterTessaly::Observer observer;
+    return observer;
+}
+
+void SkaterTessaly::SetObserver(Observer observer) {
+    ObserverRef() = std::move(observer);
+}
+
+template <class R>
+void SkaterTessaly::Noted(const R& rec) {
     ++queued_;
-    recent_.emplace_back(type);
+    recent_.emplace_back(R::kTypeName);
+    if (auto& observer = ObserverRef()) observer(R::kTypeName, "{" + rec.Serialize() + "}");
     while (recent_.size() > kRecentTypes) recent_.pop_front();
 }
 
@@ -75,8 +86,9 @@ void SkaterTessaly::OnApplicationPause(bool paused) {
         if (sessionGuard && !h.AdIsShowing()) OnSessionEnd();
         return;
     }
+    // The advert flow clears adIsShowing itself when its answer comes; doing
+    // it here at resume would lose the reward of a watched advert.
     if (!sessionGuard && !h.AdIsShowing()) OnSessionBegin();
-    h.ClearAdIsShowing();
 }
 
 void SkaterTessaly::OnApplicationQuit() {
@@ -111,7 +123,7 @@ void SkaterTessaly::OnSessionEnd() {
         rec.WalletCoin(h.Coins());
         rec.WalletGem(h.Gems());
         rec.Queue();
-        Noted(TC::Session::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -129,7 +141,7 @@ void SkaterTessaly::SendInit() {
         rec.WalletGem(h.Gems());
         rec.IsConnectedToLeaderboard(h.IsSignedIn());
         rec.Queue();
-        Noted(TC::Init::kTypeName);
+        Noted(rec);
         h.SetOrrinStartTime(h.UnscaledTime());
     });
 }
@@ -146,7 +158,7 @@ void SkaterTessaly::SendClientInit(bool /*isFacebookUser*/, const char* /*sessio
         rec.NotificationsEnabled(false);
         rec.ClientModuleVersion("v3.0");
         rec.Queue();
-        Noted(TC::ClientInit::kTypeName);
+        Noted(rec);
         h.ClearLastNotification();
     });
 }
@@ -167,7 +179,7 @@ void SkaterTessaly::SendCurrencyFlow(int movement, int currencyType, int amount,
         rec.WalletCoinAfter(h.Coins());
         rec.WalletGemAfter(h.Gems());
         rec.Queue();
-        Noted(TC::CurrencyFlow::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -180,7 +192,7 @@ void SkaterTessaly::SendVirtualCurrencyPurchase(int currencyType, float amount, 
         rec.ProductId(std::string(productId));
         rec.ProductFamily(std::string(productFamily));
         rec.Queue();
-        Noted(TC::VirtualCurrencyPurchase::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -208,7 +220,7 @@ void SkaterTessaly::SendMatch(const MatchStats& run) {
         rec.PinataAvailable(run.pinataAvailable);
         rec.PinataCaught(run.pinataCaught);
         rec.Queue();
-        Noted(TC::Match::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -220,7 +232,7 @@ void SkaterTessaly::SendPrivacyPolicyConsent(std::string_view step, std::string_
         rec.ClickResult(std::string(click_result));
         rec.Context(std::string(context));
         rec.Queue();
-        Noted(TC::PrivacyPolicyConsent::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -239,7 +251,7 @@ void SkaterTessaly::SendInAppPurchase(float value, std::string_view product_id, 
         rec.SignedReceipt(std::string(signed_receipt));
         rec.TransactionId(std::string(transaction_id));
         rec.Queue();
-        Noted(TC::InAppPurchase::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -249,7 +261,7 @@ void SkaterTessaly::SendTutorial(std::string_view step, bool spinned_at_first_tr
         rec.Step(std::string(step));
         if (step == "spin_completed") rec.SpinnedAtFirstTry(spinned_at_first_try);
         rec.Queue();
-        Noted(TC::Tutorial::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -267,7 +279,7 @@ void SkaterTessaly::SendVending(std::string_view isFree, std::string_view winTyp
         rec.DoubledUp(false);
         rec.Placement(std::string(placement));
         rec.Queue();
-        Noted(TC::Vending::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -298,7 +310,7 @@ void SkaterTessaly::SendVideoAds(AdKind adType, std::string_view rewardType, int
         rec.RewardAmount(amount);
         rec.VideoStep(std::string(step));
         rec.Queue();
-        Noted(TC::VideoAds::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -318,7 +330,7 @@ void SkaterTessaly::SendUpgrade(std::string_view itemType, std::string_view item
         rec.SkipCurrencyAmount(skipAmount);
         rec.BoardsLeft(duplicatesLeft);
         rec.Queue();
-        Noted(TC::Upgrade::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -326,7 +338,7 @@ void SkaterTessaly::SendDailyMissionReset() {
     Guarded("Daily mission reset", [&] {
         TC::DailyMissionReset rec;
         rec.Queue();
-        Noted(TC::DailyMissionReset::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -341,7 +353,7 @@ void SkaterTessaly::SendDailyMissionSkip(std::string_view old_type, float old_go
         rec.NewGoalX(static_cast<double>(new_goal_x));
         if (new_goal_y > 0) rec.NewGoalY(static_cast<double>(new_goal_y));
         rec.Queue();
-        Noted(TC::DailyMissionSkip::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -356,7 +368,7 @@ void SkaterTessaly::SendDailyMissionComplete(std::string_view type, float goal_x
         rec.RewardType(std::string(reward_type));
         rec.RewardAmount(reward_amount);
         rec.Queue();
-        Noted(TC::DailyMissionComplete::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -368,7 +380,7 @@ void SkaterTessaly::SendDailyMissionBonusReward(std::string_view bonus_reward_ty
         if (!bonus_reward_id.empty()) rec.BonusRewardId(std::string(bonus_reward_id));
         rec.BonusRewardAmount(bonus_reward_amount);
         rec.Queue();
-        Noted(TC::DailyMissionBonusReward::kTypeName);
+        Noted(rec);
     });
 }
 
@@ -379,7 +391,7 @@ void SkaterTessaly::SendOrrinContent(std::string_view orrinContent_trial, std::s
         rec.OrrinContent().push_back({std::string(orrinContent_trial), std::string(orrinContent_group)});
         rec.ClientContent().push_back({std::string(clientContent_trial), std::string(clientContent_group)});
         rec.Queue();
-        Noted(TC::ClientOrrinContent::kTypeName);
+        Noted(rec);
     });
 }
 

@@ -10,6 +10,7 @@
 // "[ERROR]" line instead, so the frame loop never sees an analytics fault.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,7 +49,6 @@ public:
     virtual std::string LastNotification() { return ""; }
     virtual void ClearLastNotification() {}
     virtual bool AdIsShowing() { return false; }
-    virtual void ClearAdIsShowing() {}
     virtual bool IsSignedIn() { return false; }
     virtual std::string CurrentStateName() { return "None"; }
     virtual std::string LanguageName() { return ""; }
@@ -116,12 +116,18 @@ public:
 
     static std::string VideoPlacement(AdKind kind);
 
+    // Sees every event the hooks queue (type and attributes as JSON, before
+    // any device fill); tests and tools watch the game's reports through it.
+    using Observer = std::function<void(std::string_view type, const std::string& json)>;
+    static void SetObserver(Observer observer);
+
     // For the driver: event types sent through this object, newest last.
     const std::deque<std::string>& RecentTypes() const { return recent_; }
     uint64_t QueuedCount() const { return queued_; }
 
 private:
-    void Noted(std::string_view type);
+    template <class R>
+    void Noted(const R& record);
     template <class F>
     void Guarded(std::string_view what, F&& body);
 

@@ -46,9 +46,6 @@ public:
         if (game) game->lastNotification.clear();
     }
     bool AdIsShowing() override { return game && game->adIsShowing; }
-    void ClearAdIsShowing() override {
-        if (game) game->adIsShowing = false;
-    }
     bool IsSignedIn() override { return game && game->IsSignedIn(); }
     std::string CurrentStateName() override { return std::string(GameStateName(GameState::currentGameState)); }
     std::string LanguageName() override { return engine::Localization::CurrentLanguage(); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "analytics/SkaterTessaly.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
@@ -280,9 +281,14 @@ void UIVending::Award() {
         if (hooks.hum && sm->soundIsOn() && activeInHierarchy()) hooks.hum(true);
     }
     const prizes::VendingReport rep = prizes::MakeVendingReport(*award, openedFrom_);
-    engine::Log::Write("vending " + rep.isFree + " " + rep.winType + " " + rep.winId + " " +
-                       std::to_string(rep.winAmount) + " " + rep.currencyName + " " +
-                       std::to_string(rep.currencyAmount) + " " + rep.placement);
+    if (auto* t = Vantor::Analytics::SkaterTessaly::Instance()) {
+        // The spin's price as a purchase; its currency flow came from the wallet.
+        if (rep.isFree == "vending_gems") t->SendVirtualCurrencyPurchase(1, 1, "vending_gems", "vending");
+        if (rep.isFree == "vending_coins")
+            t->SendVirtualCurrencyPurchase(0, static_cast<float>(rep.currencyAmount), "vending_coins", "vending");
+        t->SendVending(rep.isFree, rep.winType, rep.winId, rep.winAmount, rep.currencyName, rep.currencyAmount,
+                       rep.placement);
+    }
     SetSpinUi(false);
     UpdateFreeSpinTimer();
 }

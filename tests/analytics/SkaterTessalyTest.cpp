@@ -15,11 +15,9 @@ using Testing::TransportQueue;
 
 struct FixedHost : SkaterTessalyHost {
     bool advert = false;
-    int adClears = 0;
     int64_t Coins() override { return 120; }
     int64_t Gems() override { return 7; }
     bool AdIsShowing() override { return advert; }
-    void ClearAdIsShowing() override { ++adClears; }
     MatchSelection Selection() override { return {"zorvane.iap.map01", "zorvane.iap.board03", "zorvane.iap.char02", 4, 5, 3, 2}; }
 };
 
@@ -102,7 +100,6 @@ TEST(SkaterTessalyTest, AdvertPausesNeitherEndNorSplitTheSession) {
     EXPECT_TRUE(hooks.sessionGuard);
     hooks.OnApplicationPause(false);
     EXPECT_EQ(hooks.sessionId, first);
-    EXPECT_EQ(host.adClears, 1);
 
     host.advert = false;
     hooks.OnApplicationPause(true);  // the real background

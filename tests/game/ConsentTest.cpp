@@ -2,21 +2,29 @@
 #include <vector>
 
 #include "GameBoot.h"
+#include "analytics/SkaterTessaly.h"
 #include "consent/Consent.h"
+#include "core/Json.h"
 #include "engine/core/Log.h"
 
 using namespace gametest;
 
 namespace {
+// The dialog's impressions and clicks as the analytics hooks queue them.
 struct Reports {
     std::vector<std::tuple<std::string, std::string, std::string>> list;
     Reports() {
-        consent::SetReporter(
-            [this](std::string_view step, std::string_view result, std::string_view context) {
-                list.emplace_back(std::string(step), std::string(result), std::string(context));
-            });
+        Vantor::Analytics::SkaterTessaly::SetObserver([this](std::string_view type, const std::string& json) {
+            if (type != "privacy_policy_consent") return;
+            const auto v = Vantor::Core::Json::Deserialize(json);
+            auto text = [&](const char* key) {
+                const auto* f = v.Find(key);
+                return f && f->IsString() ? f->AsString() : std::string("<absent>");
+            };
+            list.emplace_back(text("step"), text("click_result"), text("context"));
+        });
     }
-    ~Reports() { consent::SetReporter(nullptr); }
+    ~Reports() { Vantor::Analytics::SkaterTessaly::SetObserver(nullptr); }
 };
 }  // namespace
 

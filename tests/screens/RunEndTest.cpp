@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ScreensFixture.h"
+#include "analytics/SkaterTessaly.h"
 #include "screens/UIPinata.h"
 #include "screens/UISaveMe.h"
 #include "screens/UIVideoAd.h"
@@ -28,6 +29,20 @@ void Ride(Launch& run) {
 void Settle(Launch& run) {
     run.Frames(90);
 }
+// The analytics events the game's hooks queue while alive.
+struct Reported {
+    std::vector<std::pair<std::string, std::string>> events;
+    Reported() {
+        Vantor::Analytics::SkaterTessaly::SetObserver(
+            [this](std::string_view type, const std::string& json) { events.emplace_back(type, json); });
+    }
+    ~Reported() { Vantor::Analytics::SkaterTessaly::SetObserver(nullptr); }
+    int Count(std::string_view type, std::string_view fragment = {}) const {
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const auto& e) {
+            return e.first == type && e.second.find(fragment) != std::string::npos;
+        }));
+    }
+};
 int Count(const engine::LogCapture& log, std::string_view fragment) {
     auto lines = log.Lines();
     return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
@@ -56,11 +71,12 @@ TEST_F(Screens, ACrashBooksTheRunOnceAndEndsOnTheResult) {
     b.maxHeight = 7.5f;
     b.playTime = 3;  // too short for the continue offer
     engine::LogCapture log;
+    Reported reported;
     const int interstitial = gs.gamesSinceLastInterstitital;
     b.Crash();
     b.Crash();
     EXPECT_EQ(gs.wallet.coinsCount(), coins + 3);  // floor(1800 / 600)
-    EXPECT_EQ(Count(log, "currency_flow source coin 7 match_end"), 1);
+    EXPECT_EQ(reported.Count("currency_flow", R"("context":"match_end","currency_amount":7,"currency_movement":"source","currency_name":"coin")"), 1);
     EXPECT_EQ(gs.gamesPlayed, 4);
     EXPECT_LE(gs.challengesTime, engine::WallClock::UtcNow());  // the fourth game makes them due
     EXPECT_EQ(gs.gamesSinceLastInterstitital, interstitial + 1);
@@ -129,6 +145,7 @@ TEST_F(Screens, ACaughtPinataShowsItsScreenOnceThenTheResultWithOneMatchReport) 
         Board& b = run.board();
         b.playTime = viaOffer ? 12 : 1;
         engine::LogCapture log;
+        Reported reported;
         const int advertValue = gs.wallet.currentAdValue();
         const int coinsAtCrash = gs.wallet.coinsCount() + b.score / 600;  // with the run's bonus
         b.Crash();
@@ -155,12 +172,12 @@ TEST_F(Screens, ACaughtPinataShowsItsScreenOnceThenTheResultWithOneMatchReport) 
         EXPECT_EQ(GameState::previousGameState, S::Pinata);
         EXPECT_FALSE(run.ui().Shown("UIPinata"));
         EXPECT_EQ(Count(log, "ChangeState : Pinata"), 1);
-        EXPECT_EQ(Count(log, "match score"), 1);
+        EXPECT_EQ(reported.Count("match"), 1);
 
         // The double-up reward is flagged and reported once more.
         gs.runEnd.DoubledUp();
         EXPECT_TRUE(b.gDoubledUp);
-        EXPECT_EQ(Count(log, "doubledUp 1"), 1);
+        EXPECT_EQ(reported.Count("match", R"("doubled_up":true)"), 1);
     }
 }
 
