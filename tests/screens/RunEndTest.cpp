@@ -248,6 +248,7 @@ TEST_F(Screens, TheContinueOfferEndsOnceByWhicheverComesFirst) {
         gs.wallet.SpendGems(gs.wallet.goldCount());
         gs.wallet.AddGems(c.gems);
         engine::LogCapture log;
+        Reported reported;
         b.Crash();
         Settle(run);
         ASSERT_EQ(GameState::currentGameState, S::SaveMe);
@@ -284,7 +285,7 @@ TEST_F(Screens, TheContinueOfferEndsOnceByWhicheverComesFirst) {
         run.Frames(60 * 5);
         EXPECT_EQ(GameState::currentGameState, c.next);
         EXPECT_EQ(Count(log, "ChangeState : " + std::string(GameStateName(c.next)) + " from SaveMe"), 1);
-        EXPECT_EQ(Count(log, "match score"), c.next == S::Game ? 0 : 1);
+        EXPECT_EQ(reported.Count("match"), c.next == S::Game ? 0 : 1);
         EXPECT_EQ(run.ui().Shown("UINotEnoughGems"), c.way == TooFewGems);
         EXPECT_EQ(gs.wallet.goldCount(), c.way == Gems ? 0 : c.gems);
         for (auto* d : run.ui().OpenDialogues()) d->Close();
