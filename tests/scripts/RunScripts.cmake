@@ -58,3 +58,8 @@ file(MAKE_DIRECTORY ${WORK})
 skate(prefs --data-dir ${WORK} set userCountry string DE)
 launch(consent_dialog.skate)
 skate(prefs --data-dir ${WORK} get userConsent)
+
+# The help dialogs on a folder of their own.
+set(WORK ${WORK}/help)
+file(MAKE_DIRECTORY ${WORK})
+launch(help_dialogs.skate)
