@@ -98,6 +98,12 @@ protected:
     }
     Tessaly& Client() { return Client(Options()); }
 
+    // Waits for the cycle that carried a request the server has already seen.
+    // Counting from now, not from Start: an idle cycle may have ended first.
+    static bool WaitForTheSendingCycle(const Tessaly& t) {
+        return t.WaitForCycles(t.CyclesCompleted() + 1, 10s);
+    }
+
     std::string QueueFile() const {
         std::ifstream in(dir_ / "Tessaly.data", std::ios::binary);
         std::stringstream ss;
@@ -117,7 +123,7 @@ TEST_F(TransportTest, SignedBatchIsVerifiedAndStoredAndTheKeyNeverLeaks) {
     ASSERT_TRUE(t.Queue("match", "{\"score\":120,\"name\":\"\\u00e9\"}"));
     ASSERT_TRUE(t.Queue("init", "{\"country\":\"DE\"}"));
     ASSERT_TRUE(collector_->WaitForEvents(2, 5s));
-    ASSERT_TRUE(t.WaitForCycles(1, 5s));
+    ASSERT_TRUE(WaitForTheSendingCycle(t));
     t.Stop();
 
     EXPECT_EQ(collector_->Rejected(), 0u);
@@ -144,7 +150,7 @@ TEST_F(TransportTest, WrongSignatureIsRejectedByTheServerAndDropped) {
     t.Start();
     ASSERT_TRUE(t.Queue("init", "{}"));
     ASSERT_TRUE(collector_->WaitForRequests(1, 5s));
-    ASSERT_TRUE(t.WaitForCycles(1, 5s));
+    ASSERT_TRUE(WaitForTheSendingCycle(t));
     EXPECT_EQ(collector_->Rejected(), 1u);
     EXPECT_EQ(collector_->EventCount(), 0u);
     EXPECT_EQ(t.PendingEvents(), 0u);  // a rejected package cannot block the queue
@@ -157,7 +163,7 @@ TEST_F(TransportTest, WrongSignatureIsRejectedByTheServerAndDropped) {
     capped.Start();
     ASSERT_TRUE(capped.Queue("init", "{}"));
     ASSERT_TRUE(collector_->WaitForRequests(2, 5s));
-    ASSERT_TRUE(capped.WaitForCycles(1, 5s));
+    ASSERT_TRUE(WaitForTheSendingCycle(capped));
     capped.Stop();
     EXPECT_EQ(collector_->Rejected(), 2u);
     EXPECT_EQ(capped.PendingEvents(), 0u);
@@ -212,7 +218,8 @@ TEST_F(TransportTest, DeadServerKeepsTheEventsUntilItIsBack) {
     Tessaly& t = Client();
     t.Start();
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(t.Queue("match", Seq(i)));
-    ASSERT_TRUE(t.WaitForCycles(2, 10s));
+    // The second cycle from now began after the last event: it tried all five.
+    ASSERT_TRUE(t.WaitForCycles(t.CyclesCompleted() + 2, 10s));
     EXPECT_EQ(t.PendingEvents(), 5u);
     EXPECT_TRUE(log_.Contains("[ERROR] Error transmitting events: "));
     EXPECT_NE(QueueFile().find("{\"seq\":4}"), std::string::npos);  // saved meanwhile
@@ -294,7 +301,7 @@ TEST_F(TransportTest, ReplyEventsReachAMainThreadSubscriberInOrder) {
     t.Start();
     ASSERT_TRUE(t.Queue("init", "{}"));
     ASSERT_TRUE(collector_->WaitForEvents(1, 5s));
-    ASSERT_TRUE(t.WaitForCycles(1, 5s));
+    ASSERT_TRUE(WaitForTheSendingCycle(t));
     t.Stop();
     EXPECT_TRUE(seen.empty());  // handed over, not yet run
     Core::MainThreadDispatcher::Drain();
@@ -336,10 +343,9 @@ TEST_F(TransportTest, HostileRepliesAreLoggedNeverThrownNorResent) {
     for (const auto& reply : replies) {
         collector_->SetReply(reply);
         log_.Clear();
-        const uint64_t cycles = t.CyclesCompleted();
         ASSERT_TRUE(t.Queue("init", "{}"));
         ASSERT_TRUE(collector_->WaitForEvents(++sent, 5s)) << reply.substr(0, 40);
-        ASSERT_TRUE(t.WaitForCycles(cycles + 1, 5s));
+        ASSERT_TRUE(WaitForTheSendingCycle(t));
         bool error = false;
         for (const auto& line : log_.Lines()) error = error || line.find("[ERROR] ") != std::string::npos;
         EXPECT_TRUE(error) << reply.substr(0, 40);

@@ -168,6 +168,12 @@ bool Collector::Start() {
     server_ = std::make_unique<Server>();
     auto& http = server_->http;
     http.set_payload_max_length(config_.maxBodyBytes);
+    // Address reuse for a quick restart on the same port, but no SO_REUSEPORT:
+    // another server (a parallel test) must never silently share the port.
+    http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     http.Post("/", [this](const httplib::Request& req, httplib::Response& res) {
         const uint64_t n = ++requests_;
         Notify();
