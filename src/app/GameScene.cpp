@@ -1,5 +1,6 @@
 #include "app/GameScene.h"
 
+#include "app/CarouselDump.h"
 #include "app/Config.h"
 #include "app/Driver.h"
 #include "app/AnalyticsHooks.h"
@@ -214,6 +215,7 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
         AddInputCommands(*driver);
         AddUiCommands(*driver);
         AddGameBranches(*driver, game);
+        AddCarouselBranch(*driver, game);
         driver->AddBranch("input", [] {
             JsonObject o;
             auto p = engine::Input::mousePosition();
