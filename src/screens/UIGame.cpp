@@ -249,7 +249,7 @@ void UIGame::SetTricksPosition(bool leftHanded) {
     leftHanded_ = leftHanded;
     auto* h = trickButtonsHolder;
     h->SetAnchor(leftHanded ? Vector2{0, 0.5f} : Vector2{1, 0.5f});
-    h->SetPosition(leftHanded ? Vector2{20, -100} : Vector2{-50, -100});
+    h->SetPosition(leftHanded ? Vector2{50, -100} : Vector2{-50, -100});  // centred, so 50 is half its width
     h->SetSize({100, 500});
     // Buttons top down; the scores sit on the screen's inner side.
     for (size_t i = 0; i < trickButtons.size(); ++i) {

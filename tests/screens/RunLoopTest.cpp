@@ -255,7 +255,10 @@ TEST_F(Screens, TrickButtonsFollowTheDeckAndTheHandAndReachTheBoard) {
     EXPECT_TRUE(game->trickButtons[1]->activeSelf());
     EXPECT_FALSE(game->trickButtons[2]->activeSelf());
     EXPECT_EQ(game->trickButtonsHolder->rect.anchorMin.x, 0.0f);
-    EXPECT_EQ(game->trickButtonsHolder->rect.anchoredPosition.x, 20.0f);
+    // The column mirrors the right-handed one: whole on the screen, at its edge.
+    engine::Rect column = game->trickButtons[0]->ScreenRect();
+    EXPECT_GE(column.xMin(), 0.0f);
+    EXPECT_LT(column.xMin(), 1.0f);
     EXPECT_EQ(game->trickScores[0]->alignment, engine::Align::MiddleRight);
 
     // Held with the mouse: press and release reach the board's trick seam.
