@@ -5,6 +5,7 @@
 #include "app/Driver.h"
 #include "app/AnalyticsHooks.h"
 #include "app/EconomyCommands.h"
+#include "app/ServicesHooks.h"
 #include "app/InputCommands.h"
 #include "app/RunCommands.h"
 #include "app/UiCommands.h"
@@ -210,6 +211,7 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
         });
     if (game) AddEconomy(scene, *game, driver);
     if (game) AddAnalytics(scene, *game, driver);
+    if (game) AddServices(scene, *game, driver);
 
     if (driver) {
         AddInputCommands(*driver);

@@ -63,3 +63,15 @@ skate(prefs --data-dir ${WORK} get userConsent)
 set(WORK ${WORK}/help)
 file(MAKE_DIRECTORY ${WORK})
 launch(help_dialogs.skate)
+
+# The services module present, then removed (the inert bridges, one log line).
+set(WORK ${WORK}/services)
+file(MAKE_DIRECTORY ${WORK})
+launch(services.skate)
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SKATE_QOSERVICES=${WORK}/absent/libqoservices.so
+                        ${SKATE} --headless --script ${SCRIPTS}/services_inert.skate --data-dir ${WORK}
+                        --config ${SCRIPTS}/config.json
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT err MATCHES "cannot be loaded")
+  message(FATAL_ERROR "without the services module: exit ${rc}\n${out}\n${err}")
+endif()
