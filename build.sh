@@ -16,6 +16,7 @@ PACKAGES=(
   rapidjson-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth libgl1-mesa-dri libgl-dev locales
+  file dpkg-dev  # cpack's Debian package reads the binaries' library needs with these
 )
 # The clang command, the fuzz preset (tools/fuzz/run-all) and nothing else need these.
 CLANG_PACKAGES=(clang-14 libclang-rt-14-dev)

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "engine/anim/AnimAssets.h"
 #include "engine/anim/AnimatorInstance.h"
@@ -55,7 +56,7 @@ struct AnimAssetFiles : ::testing::Test {
     void SetUp() override {
         previousRoot = AnimAssets::Root();
         root = fs::temp_directory_path() /
-               ("anim_assets_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("anim_assets_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(root / "AnimController");
         fs::create_directories(root / "Anim");
