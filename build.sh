@@ -17,6 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-wqy-microhei
   xvfb xauth libgl1-mesa-dri libgl-dev locales
   file dpkg-dev  # cpack's Debian package reads the binaries' library needs with these
+  python3        # the content generators, rerun by a test to check the committed output
 )
 # The clang command, the fuzz preset (tools/fuzz/run-all) and nothing else need these.
 CLANG_PACKAGES=(clang-14 libclang-rt-14-dev)
