@@ -120,12 +120,13 @@ ImFont* AddTier(ImFontAtlas& atlas, float size, const ImVector<ImWchar>& ranges,
     return f;
 }
 
-ImVector<ImWchar>& Ranges(const std::set<unsigned>& cps, bool latin, const ImWchar* more) {
+// `latin`: 1 the printable ASCII, 2 all of Latin-1 as well.
+ImVector<ImWchar>& Ranges(const std::set<unsigned>& cps, int latin, const ImWchar* more) {
     State& s = S();
     ImFontGlyphRangesBuilder builder;
     if (latin) {
-        static const ImWchar kLatin[] = {0x0020, 0x00FF, 0};
-        builder.AddRanges(kLatin);
+        static const ImWchar kAscii[] = {0x0020, 0x007E, 0}, kLatin1[] = {0x0020, 0x00FF, 0};
+        builder.AddRanges(latin > 1 ? kLatin1 : kAscii);
         builder.AddChar(0x2026);  // ellipsis
         builder.AddChar(0x00D7);  // multiplication sign
     }
@@ -238,7 +239,9 @@ bool Fonts::Build(ImFontAtlas& atlas) {
         bool base = t == s.base;
         const ImWchar* common =
             base && cjk && o.commonChinese && s.chinese ? atlas.GetGlyphRangesChineseSimplifiedCommon() : nullptr;
-        s.fonts[t] = AddTier(atlas, s.tiers[t], Ranges(base ? s.requested : nonCjk, true, common), base && cjk);
+        // The larger sizes hold ASCII and the fed characters: big glyphs are costly in the atlas.
+        s.fonts[t] = AddTier(atlas, s.tiers[t], Ranges(base ? s.requested : nonCjk, base ? 2 : 1, common),
+                             base && cjk);
     }
     s.font = s.fonts[s.base];
     bool ok = s.font && atlas.Build();
@@ -272,7 +275,7 @@ bool Fonts::BuildPage(ImFontAtlas& page) {
     static const ImWchar kMinimal[] = {0x0020, 0x0020, 0x003F, 0x003F, 0};
     for (size_t t = 0; t < s.tiers.size(); ++t)
         if (!s.pageWanted[t].empty())
-            s.pageFonts[t] = AddTier(page, s.tiers[t], Ranges(s.pageWanted[t], false, kMinimal), cjk);
+            s.pageFonts[t] = AddTier(page, s.tiers[t], Ranges(s.pageWanted[t], 0, kMinimal), cjk);
     bool ok = page.Build();
     page.ClearInputData();
     s.latinData.clear();

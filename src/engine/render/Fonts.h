@@ -4,13 +4,14 @@
 // glyphs, not scaled up from small ones.
 //
 // The main atlas is built once per language, at load, from the texts fed
-// before (SetLanguage, AddText: the language's terms, the labels): the base tier holds every fed character plus
-// the Latin ranges and, for Chinese, the common simplified Chinese set; the
-// other tiers hold the Latin ranges. Texts met later at a size whose tier
-// lacks one of their characters are drawn from the nearest tier that has them
-// and queued for a small extra page, which is built alone between frames: the
-// main atlas is never rasterised again. Missing font files fall back to the
-// built-in font, logged.
+// before (SetLanguage, AddText: the language's terms, the labels): the base
+// tier holds every fed character plus Latin-1 and, for Chinese, the common
+// simplified Chinese set; the other tiers hold ASCII and the fed characters
+// outside the CJK blocks. Texts met later at a size whose tier lacks one of
+// their characters are drawn from the nearest tier that has them and queued
+// for a small extra page, which is built alone between frames: the main atlas
+// is never rasterised again. Missing font files fall back to the built-in
+// font, logged.
 #include <imgui.h>
 
 #include <string>
