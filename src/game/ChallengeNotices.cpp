@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analytics/SkaterTessaly.h"
 #include "content/DailyChallenges.h"
 #include "engine/core/Ref.h"
 #include "game/GameState.h"
@@ -12,9 +13,12 @@ namespace game {
 void WatchChallengeCompletions(GameState& gs) {
     if (!gs.data) return;
     engine::Ref<GameState> ref(&gs);
-    gs.data->onChallengeCompleted = [ref](const content::Challenge& c, int) {
+    gs.data->onChallengeCompleted = [ref](const content::Challenge& c, int completed) {
         GameState* g = ref.get();
         if (!g) return;
+        if (auto* t = Vantor::Analytics::SkaterTessaly::Instance())
+            t->SendDailyMissionComplete(c.description, c.targetValue, c.ruleValue, completed, "coin",
+                                        content::kChallengeReward);
         g->challengesBadgeOn = true;
         if (g->gameUI) g->gameUI->ShowChallengeFinishedNotification(content::kTermChallengeComplete, c.title);
     };

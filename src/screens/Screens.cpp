@@ -112,7 +112,11 @@ void ConnectAdverts(engine::Scene& scene, GameUI& ui, GameState& game) {
     game.clockHooks.refreshChallenges.Wire([challenges] {
         if (auto* c = challenges()) c->UpdateItemsInfo();
     });
-    s.challengeSkipReport.LeaveEmpty("the analytics hooks are not connected yet");
+    s.challengeSkipReport = [](const content::SkippedChallenge& c) {
+        if (auto* t = Vantor::Analytics::SkaterTessaly::Instance())
+            t->SendDailyMissionSkip(c.before.description, c.before.targetValue, c.before.ruleValue,
+                                    c.after.description, c.after.targetValue, c.after.ruleValue);
+    };
 
     // A training ended by the clock while its screen is up: the sound, the spin, the panel.
     game.clockHooks.trainingScreen.Wire([uiRef](const content::TrainingCompletion& done) {

@@ -1,5 +1,6 @@
 #include "screens/UIChallenges.h"
 
+#include "analytics/SkaterTessaly.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
@@ -225,6 +226,11 @@ void UIChallenges::ButtonOpenBox() {
     auto ticket = content::OpenBox(*gs->data, gs->challengesClaimed);
     if (!ticket) return;
     engine::Log::Write("Special prize: " + ticket->rewardType + " " + ticket->prize.id);
+    if (auto* t = Vantor::Analytics::SkaterTessaly::Instance()) {
+        const bool currency = ticket->rewardType == "coin" || ticket->rewardType == "gem";
+        t->SendDailyMissionBonusReward(ticket->rewardType, currency ? std::string() : ticket->prize.id,
+                                       currency ? ticket->prize.amount : 1);
+    }
     box_ = std::move(ticket);
     boxWait_ = kBoxSeconds;
     SetShown(buttonOpenBox, false);

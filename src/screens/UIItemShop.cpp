@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analytics/SkaterTessaly.h"
 #include "content/Data.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -353,6 +354,9 @@ void UIItemShop::StartTraining(int skill) {
             break;
     }
     engine::Log::Write("Training started: " + started.productId);
+    if (auto* a = Vantor::Analytics::SkaterTessaly::Instance())
+        a->SendVirtualCurrencyPurchase(0, static_cast<float>(started.cost), started.productId,
+                                       t->kind == content::Trainee::Kind::Skater ? "training" : "upgrading");
     SaveList();
     if (started.paidWithDuplicate && !gs->upgradeTutorialComplete) {
         gs->upgradeTutorialComplete = true;
@@ -388,6 +392,13 @@ void UIItemShop::FinishTraining() {
             return;
         case content::TrainingSkip::Status::Finished:
             SaveList();
+            if (auto* a = Vantor::Analytics::SkaterTessaly::Instance()) {
+                a->SendVirtualCurrencyPurchase(1, static_cast<float>(skip.gems), skip.productId,
+                                               t->kind == content::Trainee::Kind::Skater ? "training" : "upgrading");
+                if (const auto& c = skip.completion)
+                    a->SendUpgrade(c->itemType, c->iap_id, c->skill, c->level, c->cost, true, "gems", skip.gems,
+                                   c->duplicates);
+            }
             if (skip.completion) {
                 if (gs->gameUI) gs->gameUI->ShowTrainingFinishedNotification(skip.completion->term, skip.completion->value);
                 TrainingFinished(*skip.completion);
