@@ -28,3 +28,32 @@ TEST_F(Screens, TheRunReadsItsStatsFromTheSelectedSkaterAndBoard) {
         EXPECT_FLOAT_EQ(b.hooks.scoreMultiplier(), boosted ? 2.4f : 2.3f);
     }
 }
+
+// The board's height really shows in the ride: the same autopilot rides
+// faster on a board with height 10 than on one with height 0 once its speed
+// target sits at the board's top (as a streak of good landings puts it).
+TEST_F(Screens, AHigherBoardHeightRidesFaster) {
+    auto topSpeed = [](int height) {
+        Launch run;
+        EXPECT_TRUE(run.ToMainMenu());
+        GameState& gs = run.game();
+        gs.data->GetBoard(gs.data->selectedBoardId)->height = height;
+        gs.tutorialComplete = true;
+        run.ui().ChangeState(gameState::Game);
+        run.ui().ChangeState(gameState::MainMenu);  // the menu sets up the run with the board's stats
+        run.ui().ChangeState(gameState::Game);
+        run.driver.Run("autopilot on\n", "ride");
+        float top = 0;
+        Board& b = run.board();
+        for (int frame = 0; frame < 40 * 60 && !b.crashed; ++frame) {
+            b.boardSpeed = b.boardSpeedMax;
+            run.Frames(1);
+            if (b.body) top = std::max(top, b.body->velocity().magnitude());
+        }
+        EXPECT_FALSE(b.crashed) << height;
+        return top;
+    };
+    const float low = topSpeed(0), high = topSpeed(10);
+    EXPECT_GT(low, 5);  // it did ride
+    EXPECT_GT(high, low * 1.1f) << "height 0: " << low << ", height 10: " << high;
+}
