@@ -1,6 +1,10 @@
 #include "Collector.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -85,6 +89,31 @@ Collector::Collector(CollectorConfig config) : config_(std::move(config)), rng_(
 
 Collector::~Collector() {
     Stop();
+    ReleasePort();
+}
+
+// A stopped server keeps its port bound but not listening: clients are refused
+// as by a dead server, and no other server is handed the port meanwhile.
+void Collector::HoldPort() {
+    ReleasePort();
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port_));
+    if (::inet_pton(AF_INET, config_.host.c_str(), &addr.sin_addr) != 1) return;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) != 0) {
+        ::close(fd);
+        return;
+    }
+    portHold_ = fd;
+}
+
+void Collector::ReleasePort() {
+    if (portHold_ >= 0) ::close(portHold_);
+    portHold_ = -1;
 }
 
 std::string Collector::Signature(const std::string& key, const std::string& body) {
@@ -239,6 +268,7 @@ bool Collector::Start() {
              " session=" + batch.sessionId + ", " + std::to_string(batch.bodyBytes) + " bytes, signature ok");
         Notify();
     });
+    ReleasePort();
     if (config_.port == 0) {
         port_ = http.bind_to_any_port(config_.host);
     } else {
@@ -260,6 +290,7 @@ void Collector::Stop() {
     server_->http.stop();
     if (thread_.joinable()) thread_.join();
     server_.reset();
+    HoldPort();
 }
 
 std::vector<StoredEvent> Collector::Events() const {

@@ -56,6 +56,8 @@ public:
 
     // Opens the database and starts listening; false (with error()) on failure.
     bool Start();
+    // Stops listening; the port stays reserved, refusing connections, until
+    // the next Start (on the same port) or destruction.
     void Stop();
     int Port() const { return port_; }
     std::string Url() const;  // "http://127.0.0.1:PORT/"
@@ -81,6 +83,8 @@ public:
 
 private:
     struct Server;
+    void HoldPort();
+    void ReleasePort();
     struct Planned {
         Failure kind;
         int status;
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<Server> server_;
     std::thread thread_;
     int port_ = 0;
+    int portHold_ = -1;  // while stopped: the port stays bound, refusing connections
     std::string error_;
 
     mutable std::mutex mutex_;  // reply, failures, sink, counters' waits
