@@ -12,16 +12,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
-#include "engine/locale/Localization.h"
-#include "engine/ui/Label.h"
 #include "game/GameState.h"
 #include "game/GameUI.h"
-#include "game/UIPurchase.h"
 #include "services/CompanyInfo.h"
 #include "services/Newsfeed.h"
 #include "services/QoModule.h"
 #include "services/Rate.h"
 #include "services/TestQoServices.h"
+#include "screens/UIMainMenu.h"
+#include "screens/UINewsfeed.h"
 
 using Vantor::Core::JsonArray;
 using Vantor::Core::JsonObject;
@@ -63,23 +62,23 @@ void ConfigureModule() {
     }
 }
 
-// The feed's messages as the board's text: title lines with their bodies.
-std::string BoardText() {
+// The feed's messages as the board's items.
+std::vector<screens::NewsItem> BoardItems() {
     auto copy = services::QoModule::Instance().Function<uint32_t (*)(char*, uint32_t)>("qo_desktop_newsfeedMessages");
     if (!copy) return {};
     std::string buffer(copy(nullptr, 0) + 1, '\0');
     buffer.resize(copy(buffer.data(), static_cast<uint32_t>(buffer.size())));
     JsonValue list;
     if (!Vantor::Core::Json::TryDeserialize(buffer, list) || !list.IsArray()) return {};
-    std::string text;
+    std::vector<screens::NewsItem> items;
     for (const auto& m : *list.AsArray()) {
         const auto* title = m.Find("title");
         const auto* body = m.Find("body");
-        if (!text.empty()) text += "\n\n";
-        if (title && title->IsString()) text += title->AsString();
-        if (body && body->IsString() && !body->AsString().empty()) text += "\n" + body->AsString();
+        const auto* urgent = m.Find("urgent");
+        items.push_back({title ? title->AsString() : std::string(), body ? body->AsString() : std::string(),
+                         urgent && urgent->AsBool()});
     }
-    return text;
+    return items;
 }
 
 void WireRate(services::GameRate& rate, GameUI& ui, GameState& game, DialogWatch& watch) {
@@ -109,21 +108,32 @@ void WireNews(services::HalvernNewsfeed& feed, GameUI& ui, DialogWatch& watch) {
     engine::Ref<DialogWatch> watchRef(&watch);
     feed.hooks.board = [uiRef, watchRef](bool open) {
         GameUI* u = uiRef.get();
-        if (!u || !open) return;
-        u->ShowPurchaseDialogue("News", "", false);
-        if (auto* d = u->panelAs<UIPurchase>("UIPurchase")) {
-            d->title->SetText(engine::Localization::Translate("News"));
-            d->infoText->SetText(BoardText());
-        }
+        auto* board = u ? u->panelAs<screens::UINewsfeed>("UINewsfeed") : nullptr;
+        if (!board || !open) return;
+        board->Open(BoardItems());
+        // Closing the board is the service's dismissal.
         if (auto* w = watchRef.get()) {
-            w->closed = [uiRef] { return !uiRef || !uiRef->Shown("UIPurchase"); };
+            w->closed = [uiRef] { return !uiRef || !uiRef->Shown("UINewsfeed"); };
             w->then = [] {
                 if (auto* n = services::NewsfeedManager::instance) n->DismissBoard();
             };
         }
     };
-    feed.hooks.showNewsButton.LeaveEmpty("the main menu's news button comes with the menu's entries");
-    feed.hooks.refreshCounter.LeaveEmpty("the main menu's news counter comes with the menu's entries");
+    // The main menu's news entry: shown while the feed has news, its unread
+    // count, and its button opens the board.
+    auto menu = [uiRef]() -> screens::UIMainMenu* {
+        return uiRef ? uiRef->panelAs<screens::UIMainMenu>("UIMainMenu") : nullptr;
+    };
+    feed.hooks.showNewsButton = [menu](bool shown) {
+        if (auto* m = menu()) m->NewsfeedOn(shown);
+    };
+    feed.hooks.refreshCounter = [menu](int unread) {
+        if (auto* m = menu()) m->NewsCount(unread);
+    };
+    if (auto* m = menu())
+        m->openNewsfeed = [] {
+            if (auto* n = services::NewsfeedManager::instance) n->ShowBoard();
+        };
 }
 
 JsonValue DumpServices() {

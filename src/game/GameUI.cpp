@@ -111,7 +111,7 @@ struct PanelRow {
 };
 
 // Hidden at creation in this order; UINotEnoughCurrency (last) keeps its own state.
-constexpr std::array<PanelRow, 42> kPanels = {{
+constexpr std::array<PanelRow, 43> kPanels = {{
     {"UIGame", Kind::Screen, "Run"},
     {"UIGameWorld", Kind::World, ""},
     {"UIGameOver", Kind::Screen, "Results"},
@@ -150,6 +150,7 @@ constexpr std::array<PanelRow, 42> kPanels = {{
     {"UIShare", Kind::Dialog, "Share"},
     {"UIGCPopup", Kind::Dialog, "Sign in"},
     {"UILeaderboard", Kind::Dialog, "Best runs"},
+    {"UINewsfeed", Kind::Dialog, "News"},
     {"UISpinWithCash", Kind::Dialog, "Not enough coins"},
     {"UIPrizeDialogue", Kind::Dialog, "Prize"},
     {"UIChallengePrizeDialogue", Kind::Dialog, "Prize"},

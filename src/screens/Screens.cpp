@@ -24,6 +24,7 @@
 #include "screens/UIGameOver.h"
 #include "screens/UILanguage.h"
 #include "screens/UILeaderboard.h"
+#include "screens/UINewsfeed.h"
 #include "screens/UIMainMenu.h"
 #include "screens/UIMap.h"
 #include "screens/UIOther.h"
@@ -56,6 +57,7 @@ void Register() {
     GameUI::RegisterPanel("UIShare", [] { return std::make_unique<UIShare>(); });
     GameUI::RegisterPanel("UIPack", [] { return std::make_unique<UIPack>(); });
     GameUI::RegisterPanel("UILeaderboard", [] { return std::make_unique<UILeaderboard>(); });
+    GameUI::RegisterPanel("UINewsfeed", [] { return std::make_unique<UINewsfeed>(); });
     GameUI::RegisterPanel("UIVending", [] { return std::make_unique<UIVending>(); });
     GameUI::RegisterPanel("UIMap", [] { return std::make_unique<UIMap>(); });
     GameUI::RegisterPanel("UISpinWithCash", [] { return std::make_unique<UISpinWithCash>(); });
@@ -222,8 +224,6 @@ void ConnectPrizes(engine::Scene& scene, GameUI& ui, GameState& game) {
                 h->Stop();
         };
     }
-    if (auto* menu = ui.panelAs<UIMainMenu>("UIMainMenu"))
-        menu->openNewsfeed.LeaveEmpty("the news feed comes with the services issue; its entry stays hidden until then");
     for (const char* name : {"UIPrizeDialogue", "UIChallengePrizeDialogue"})
         if (auto* dialog = ui.panelAs<UIPrizeDialogueBase>(name))
             dialog->viewItem.Wire([uiRef](gameState screen, int id) {

@@ -49,7 +49,9 @@ TEST_F(Screens, TheMenuEntriesShowWithTheirCountdowns) {
     Reopen(run);
     EXPECT_FALSE(menu.pinataButton->activeSelf());
     EXPECT_FALSE(menu.challengesButton->activeSelf());
-    EXPECT_FALSE(menu.newsfeedHolder->activeSelf());  // until the news feed says it has news
+    // The news entry follows the feed: the shipped feed has two unread messages.
+    EXPECT_TRUE(menu.newsfeedHolder->activeSelf());
+    EXPECT_EQ(menu.newsCountText->displayText(), "2");
 
     gs.pinataCount = 1;
     gs.gamesPlayed = 4;
