@@ -50,8 +50,9 @@ TEST_F(Screens, TheMenuEntriesShowWithTheirCountdowns) {
     EXPECT_FALSE(menu.pinataButton->activeSelf());
     EXPECT_FALSE(menu.challengesButton->activeSelf());
     // The news entry follows the feed: the shipped feed has two unread messages.
-    EXPECT_TRUE(menu.newsfeedHolder->activeSelf());
-    EXPECT_EQ(menu.newsCountText->displayText(), "2");
+    // (the module calls back on its own thread: the frames carry it over)
+    EXPECT_TRUE(run.FramesUntil(
+        [&] { return menu.newsfeedHolder->activeSelf() && menu.newsCountText->displayText() == "2"; }, 120));
 
     gs.pinataCount = 1;
     gs.gamesPlayed = 4;

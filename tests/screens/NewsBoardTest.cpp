@@ -14,11 +14,11 @@ TEST_F(Screens, TheNewsEntryOpensTheBoardAndClosingItMarksTheNewsRead) {
     auto& board = *run.ui().panelAs<screens::UINewsfeed>("UINewsfeed");
     auto* feed = services::NewsfeedManager::instance;
     ASSERT_NE(feed, nullptr);
-    ASSERT_TRUE(menu.newsfeedHolder->activeSelf());
+    // The module calls back on its own thread: the frames carry it over.
+    ASSERT_TRUE(run.FramesUntil([&] { return menu.newsfeedHolder->activeSelf(); }, 120));
 
     menu.ButtonNewsfeed();
-    run.Frames(2);
-    ASSERT_TRUE(run.ui().Shown("UINewsfeed"));
+    ASSERT_TRUE(run.FramesUntil([&] { return run.ui().Shown("UINewsfeed"); }, 120));
     EXPECT_TRUE(feed->IsShowingNewsfeed());
     EXPECT_FALSE(board.emptyText->activeSelf());
     EXPECT_EQ(board.slots[0].title->displayText(), "A new park is open");
@@ -29,11 +29,10 @@ TEST_F(Screens, TheNewsEntryOpensTheBoardAndClosingItMarksTheNewsRead) {
     EXPECT_FALSE(board.moreText->activeSelf());
 
     board.ButtonClose();
-    run.Frames(3);
+    EXPECT_TRUE(run.FramesUntil([&] { return !feed->IsShowingNewsfeed(); }, 120));
     EXPECT_FALSE(run.ui().Shown("UINewsfeed"));
-    EXPECT_FALSE(feed->IsShowingNewsfeed());
     EXPECT_EQ(feed->UnreadNews(), 0);
-    EXPECT_FALSE(menu.newsCountHolder->activeSelf());  // the counter went with the unread news
+    EXPECT_TRUE(run.FramesUntil([&] { return !menu.newsCountHolder->activeSelf(); }, 120));  // the counter went with the unread news
     EXPECT_TRUE(menu.newsfeedHolder->activeSelf());     // the board can be read again
 }
 
