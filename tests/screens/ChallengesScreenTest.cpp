@@ -1,6 +1,7 @@
 #include "ScreensFixture.h"
 #include "content/DailyChallenges.h"
 #include "engine/core/WallClock.h"
+#include "run/Board.h"
 #include "screens/UIChallenges.h"
 
 using namespace screenstest;
@@ -95,4 +96,34 @@ TEST_F(Screens, ADayRolloverOnTheScreenGivesANewSet) {
     EXPECT_FALSE(gs.challengesClaimed);
     EXPECT_EQ(screen->challengeItems.size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(screen->challengeItems[i].challengeId, gs.data->activeChallenges[i].id);
+}
+
+// A run's jumps count on the "jump times in total" challenge, and its row
+// shows the progress the next time the screen opens.
+TEST_F(Screens, ARunsProgressShowsOnItsChallengeRow) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    auto* screen = OpenChallenges(run);
+    ASSERT_NE(screen, nullptr);
+    GameState& gs = run.game();
+    content::Challenge jumps = *gs.data->GetChallenge(4);  // add one per take-off
+    jumps.currentValue = 0;
+    jumps.targetValue = 40;
+    gs.data->activeChallenges[0] = jumps;
+    gs.tutorialComplete = true;
+
+    run.ui().ChangeState(S::MainMenu);
+    run.ui().ChangeState(S::Game);
+    run.driver.Run("autopilot on\n", "ride");
+    Board& b = run.board();
+    ASSERT_TRUE(run.FramesUntil([&] { return b.jumpCount >= 3; }, 60 * 60));
+    run.driver.Run("autopilot crash\n", "ride");
+    ASSERT_TRUE(run.FramesUntil([] { return GameState::currentGameState != S::Game; }, 60 * 20));
+    const float counted = gs.data->activeChallenges[0].currentValue;
+    EXPECT_GE(counted, 3);
+    run.ui().ChangeState(S::MainMenu);
+    run.ui().ChangeState(S::Challenges);
+    run.Frames(1);
+    EXPECT_EQ(screen->challengeItems[0].progressText->text(),
+              std::to_string(static_cast<int>(counted)) + "/40");
 }

@@ -240,3 +240,24 @@ TEST_F(Screens, TheDeckSlidesInAndMarksTheCurrentTab) {
     EXPECT_LT(deck->tabScale(3), 1.1f);
     EXPECT_GT(deck->tabScale(2), 1);
 }
+
+// A prize dialog's upgrade-now brings the duplicated skater into view before
+// the switch: the opening keeps it there instead of the selected one, once.
+TEST_F(Screens, OpeningFromAPrizeKeepsThatSkaterInView) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    auto* screen = run.ui().panelAs<screens::UICharacter>("UICharacter");
+    ASSERT_NE(screen, nullptr);
+    const auto& list = gs.data->characters;
+    const int selected = gs.data->selectedCharacterId;
+    const int other = list[0].id == selected ? list[1].id : list[0].id;
+    screen->ViewCharacter(other);
+    run.ui().ChangeState(S::Character);
+    run.Frames(2);
+    EXPECT_EQ(list[static_cast<size_t>(screen->selectedItemIndex())].id, other);
+    run.ui().ChangeState(S::MainMenu);
+    run.ui().ChangeState(S::Character);
+    run.Frames(2);
+    EXPECT_EQ(list[static_cast<size_t>(screen->selectedItemIndex())].id, selected);
+}
