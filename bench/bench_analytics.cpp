@@ -1,8 +1,12 @@
 // deps: analytics
 // Goals: BuildBody + Checksum of a 20-event package under 30 us; Queue from the
-// main thread under 2 us (it must never wait on the network or the disk).
+// main thread under 2 us (it must never wait on the network or the disk); a
+// save with a full queue under 1 ms (appends, no rewrite).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,31 @@ void BM_QueueFromMainThread(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QueueFromMainThread)->Unit(benchmark::kNanosecond);
+
+
+// The queue file's save with a full queue (the bound, 10000 events) while the
+// service is down: one new event appended per save, no rewrite. Goal: under
+// 1 ms per save (a rewrite of the whole queue was ~2 MB and several ms).
+void BM_SaveOneMoreWithAFullQueue(benchmark::State& state) {
+    const std::string dir = "/tmp/skate_bench_queue_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    Tessaly t;
+    Vantor::Analytics::TessalyOptions options;
+    options.dataDirectory = dir;
+    t.Init("0c5e8a1f-3b7d-4e2a-9f10-6d2b7c8e9a41", "9d8c7b6a-5f4e-4d3c-8b2a-1f0e9d8c7b6a", options);
+    t.SetUserId("user_8f3a2c1d9e");
+    t.SetSessionId("session_639336240000000000");
+    for (int i = 0; i < 10000; ++i) t.Queue("match", kMatch);
+    t.Serialize();  // the first save writes the file whole
+    for (auto _ : state) {
+        t.Queue("match", kMatch);  // drops the oldest: a "drop 1" line and one record
+        t.Serialize();
+    }
+    state.counters["rewrites"] = static_cast<double>(t.FileRewrites());
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(t.SavePath()));
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveOneMoreWithAFullQueue)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 

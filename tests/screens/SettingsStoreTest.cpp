@@ -1,5 +1,9 @@
 // The settings, language and store screens, pressed as a player would.
+#include <tuple>
+
 #include "ScreensFixture.h"
+#include "analytics/SkaterTessaly.h"
+#include "core/Json.h"
 #include "engine/core/ExternalPages.h"
 #include "engine/locale/Localization.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -70,6 +74,38 @@ TEST_F(Screens, ConsentToggleOnlyWhereAskedGrantsDirectlyAndOpensTheDialogToTake
     ASSERT_TRUE(run.Press("UISettings/panel/targetedAdsGroup/ButtonTargetedAds"));
     EXPECT_EQ(gs.userConsent, 1) << "not revoked behind the player's back";
     EXPECT_TRUE(run.ui().GDPRDialogueShown());
+}
+
+// The settings' targeted-ads toggle reports each step: a direct grant as a
+// click, the dialog it opens as one impression, and the answer there as a
+// click with the dialog's context.
+TEST_F(Screens, ConsentToggleReportsItsClicksAndOneImpressionPerShowing) {
+    std::vector<std::tuple<std::string, std::string, std::string>> reports;
+    Vantor::Analytics::SkaterTessaly::SetObserver([&](std::string_view type, const std::string& json) {
+        if (type != "privacy_policy_consent") return;
+        const auto v = Vantor::Core::Json::Deserialize(json);
+        reports.emplace_back(v.Find("step")->AsString(), v.Find("click_result")->AsString(),
+                             v.Find("context")->AsString());
+    });
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    gs.userCountry = "FR";
+    gs.userConsent = 0;
+    run.ui().ChangeState(S::Settings);
+    run.Frames(2);
+    ASSERT_TRUE(run.Press("UISettings/panel/targetedAdsGroup/ButtonTargetedAds"));
+    ASSERT_TRUE(run.Press("UISettings/panel/targetedAdsGroup/ButtonTargetedAds"));
+    run.Frames(30);
+    ASSERT_TRUE(run.ui().GDPRDialogueShown());
+    ASSERT_TRUE(run.Press("ButtonGDPRDecline"));
+    run.Frames(2);
+    Vantor::Analytics::SkaterTessaly::SetObserver(nullptr);
+    EXPECT_EQ(gs.userConsent, 0);
+    using R = std::tuple<std::string, std::string, std::string>;
+    EXPECT_EQ(reports, (std::vector<R>{{"click", "gave_ad_permission", "settings"},
+                                       {"impression", "", "settings_popup"},
+                                       {"click", "denied_ad_permission", "settings_popup"}}));
 }
 
 TEST_F(Screens, TheLanguageRelabelsOpenScreensAtOnceAndSurvivesARestart) {
