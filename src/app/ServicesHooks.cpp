@@ -130,10 +130,14 @@ void WireNews(services::HalvernNewsfeed& feed, GameUI& ui, DialogWatch& watch) {
     feed.hooks.refreshCounter = [menu](int unread) {
         if (auto* m = menu()) m->NewsCount(unread);
     };
-    if (auto* m = menu())
+    if (auto* m = menu()) {
         m->openNewsfeed = [] {
             if (auto* n = services::NewsfeedManager::instance) n->ShowBoard();
         };
+        m->rateTest = [] {
+            if (auto* r = services::RateManager::instance) r->ShowPopupOnConditions();
+        };
+    }
 }
 
 JsonValue DumpServices() {

@@ -1,5 +1,6 @@
 #include "screens/UIMainMenu.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/WallClock.h"
 #include "game/GameState.h"
 #include "run/Board.h"
@@ -30,6 +31,7 @@ void UIMainMenu::Bind(engine::LayoutBinder& layout) {
     challengesBounce.Attach(challengesButton);
     OnCommand("ButtonPlay", [this](const std::string&) { ButtonPlay(); });
     OnCommand("ButtonNewsfeed", [this](const std::string&) { ButtonNewsfeed(); });
+    OnCommand("ButtonRateTest", [this](const std::string&) { ButtonRateTest(); });
     OnCommand("ButtonHelpPinata", [this](const std::string&) { ButtonHelpPinata(); });
     OnCommand("ButtonPack", [this](const std::string&) { ButtonPack(); });
 }
@@ -37,7 +39,7 @@ void UIMainMenu::Bind(engine::LayoutBinder& layout) {
 void UIMainMenu::Show() {
     playImage->SetActive(false);
     playText->SetActive(true);
-    debugButtons->SetActive(false);
+    debugButtons->SetActive(engine::Application::isDevelopmentBuild());
 
     auto* gs = GameState::Instance();
     if (!gs) return;

@@ -19,6 +19,8 @@ class UIMainMenu : public UIScreen {
 public:
     // The news board of the news feed service (its bridge also calls NewsfeedOn).
     seams::Hook<void()> openNewsfeed{"UIMainMenu.openNewsfeed"};
+    // The rate-us service's prompt, when its conditions hold (a development build's button).
+    seams::Hook<void()> rateTest{"UIMainMenu.rateTest"};
 
     const char* TypeName() const override { return "UIMainMenu"; }
     void Bind(engine::LayoutBinder& layout) override;
@@ -48,6 +50,7 @@ public:
     void NewsfeedOn(bool on);
     void NewsCount(int unread);
     void ButtonNewsfeed() { openNewsfeed(); }
+    void ButtonRateTest() { rateTest(); }
     void ButtonHelpPinata();
     void ButtonPack();
     // Starts a run: the sound, the trigger and the announcer; the switch to

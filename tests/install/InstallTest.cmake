@@ -26,7 +26,7 @@ endfunction()
 
 # A usr-like tree: the game starts from another folder and plays the script.
 function(check_tree prefix what)
-  foreach(f bin/skate share/skate/assets/Config/default.json share/skate/assets/Localization/en.json
+  foreach(f bin/skate lib/skate/libqoservices.so share/skate/assets/Config/default.json share/skate/assets/Localization/en.json
             share/applications/skate.desktop share/icons/hicolor/256x256/apps/skate.png)
     if(NOT EXISTS ${prefix}/${f})
       fail("${what}: ${f} is missing")
@@ -46,6 +46,11 @@ function(check_tree prefix what)
   run(${prefix}/bin/skate --headless --script ${SCRIPT} --data-dir ${root}/data-${what})
   if(NOT EXISTS ${root}/data-${what}/logs/skate.log)
     fail("${what}: the game wrote no log in its data folder")
+  endif()
+  # The services module is found in the tree's lib/skate.
+  file(READ ${root}/data-${what}/logs/skate.log log)
+  if(log MATCHES "cannot be loaded")
+    fail("${what}: the installed game did not load its services module")
   endif()
 endfunction()
 
