@@ -86,17 +86,7 @@ float UIBoard::SelectPitch() const {
 }
 
 void UIBoard::PoseModel(ShopButton& item, int index) {
-    engine::Scene* scene = engine::Scene::Current();
-    auto* d = Catalogue();
-    if (!scene || !d || !item.model) return;
-    auto* b = engine::Templates::Instantiate(
-        *scene, std::string(GameState::prefabsPath) + d->boards[static_cast<size_t>(index)].prefab_name,
-        item.model.get());
-    if (!b) return;
-    b->SetActive(true);
-    std::vector<engine::Rigidbody3D*> bodies;
-    b->GetComponentsInChildren(bodies, true);
-    for (auto* rb : bodies) rb->SetKinematic(true);
+    if (const auto* record = Record(index); record && item.model) MenuModel(record->prefab_name, item.model.get());
 }
 
 void UIBoard::ItemCameIntoView(int index) {

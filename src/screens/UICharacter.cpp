@@ -97,37 +97,18 @@ float UICharacter::SelectPitch() const {
 }
 
 void UICharacter::PoseModel(ShopButton& item, int index) {
-    engine::Scene* scene = engine::Scene::Current();
     auto* d = Catalogue();
-    if (!scene || !d || !item.model) return;
-    const auto& record = d->characters[static_cast<size_t>(index)];
-    auto* c = engine::Templates::Instantiate(*scene, std::string(GameState::prefabsPath) + record.prefab_name,
-                                             item.model.get());
+    const auto* record = Record(index);
+    if (!d || !record || !item.model) return;
+    auto* c = MenuModel(record->prefab_name, item.model.get());
     if (!c) return;
-    c->SetActive(true);
     c->transform().setLocalRotation(engine::Quaternion::Euler(0, 160, 0));  // toes toward the view, a little turned
-    std::vector<engine::Rigidbody3D*> bodies;
-    c->GetComponentsInChildren(bodies, true);
-    for (auto* rb : bodies) rb->SetKinematic(true);
     if (auto* anim = c->GetComponentInChildren<engine::Animator>(true)) {
         anim->SetUnscaledTime(true);  // the menus may run with the game clock stopped
-        int layer = content::Data::GetCharacterAnimLayer(record.id);
+        int layer = content::Data::GetCharacterAnimLayer(record->id);
         if (layer > 0) anim->SetLayerWeight(layer, 1);
     }
-    // The skater stands on the selected board.
-    const auto* board = d->GetBoard(d->selectedBoardId);
-    auto* gc = c->GetComponent<GameCharacter>();
-    if (board && gc && gc->board) {
-        if (auto* b = engine::Templates::Instantiate(*scene, std::string(GameState::prefabsPath) + board->prefab_name)) {
-            auto* from = b->GetComponentInChildren<engine::MeshRenderer>(true);
-            auto* to = gc->board->GetComponentInChildren<engine::MeshRenderer>(true);
-            if (from && to) {
-                to->mesh = from->mesh;
-                to->sharedMaterial = from->sharedMaterial;
-            }
-            scene->Destroy(b);
-        }
-    }
+    DressSelectedBoard(*c, *d);  // the skater stands on the selected board
 }
 
 void UICharacter::SelectedModel(ShopButton& item) {

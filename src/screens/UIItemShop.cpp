@@ -16,7 +16,10 @@
 #include "engine/physics3d/Rigidbody3D.h"
 #include "game/GameState.h"
 #include "game/WalletPurse.h"
+#include "engine/assets/Templates.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "run/Board.h"
+#include "run/GameCharacter.h"
 #include "run/SoundManager.h"
 
 namespace screens {
@@ -68,6 +71,34 @@ CarouselPointer PointerThisFrame(bool blocked) {
     p.screenScale = GameState::screenScale;
     p.blocked = blocked;
     return p;
+}
+
+engine::GameObject* MenuModel(const std::string& prefab, engine::GameObject* parent) {
+    engine::Scene* scene = engine::Scene::Current();
+    if (!scene) return nullptr;
+    auto* m = engine::Templates::Instantiate(*scene, std::string(GameState::prefabsPath) + prefab, parent);
+    if (!m) return nullptr;
+    m->SetActive(true);
+    std::vector<engine::Rigidbody3D*> bodies;
+    m->GetComponentsInChildren(bodies, true);
+    for (auto* rb : bodies) rb->SetKinematic(true);
+    return m;
+}
+
+void DressSelectedBoard(engine::GameObject& skater, const content::Data& data) {
+    engine::Scene* scene = engine::Scene::Current();
+    const auto* board = data.GetBoard(data.selectedBoardId);
+    auto* gc = skater.GetComponent<GameCharacter>();
+    if (!scene || !board || !gc || !gc->board) return;
+    auto* b = engine::Templates::Instantiate(*scene, std::string(GameState::prefabsPath) + board->prefab_name);
+    if (!b) return;
+    auto* from = b->GetComponentInChildren<engine::MeshRenderer>(true);
+    auto* to = gc->board->GetComponentInChildren<engine::MeshRenderer>(true);
+    if (from && to) {
+        to->mesh = from->mesh;
+        to->sharedMaterial = from->sharedMaterial;
+    }
+    scene->Destroy(b);
 }
 
 bool DialogOpen() {

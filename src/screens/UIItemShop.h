@@ -151,6 +151,10 @@ CarouselPointer PointerThisFrame(bool blocked);
 // run looks, and the item's view looking at it as the template's camera does.
 engine::GameObject* CarouselModelRoot(const std::string& name, int index, int row);
 void LookAt(engine::ModelView& view, engine::GameObject& root, const engine::ModelCamera& templateCamera);
+// A model made for a menu from its template under parent: active, its rigid
+// bodies kinematic; a skater's own board dressed as the selected board.
+engine::GameObject* MenuModel(const std::string& prefab, engine::GameObject* parent);
+void DressSelectedBoard(engine::GameObject& skater, const content::Data& data);
 // Dialogs of the screen manager are open.
 bool DialogOpen();
 

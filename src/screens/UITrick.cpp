@@ -95,27 +95,10 @@ void UITrick::PoseModel(TrickButton& item, int index) {
     const auto* skater = d ? d->GetCharacter(d->selectedCharacterId) : nullptr;
     const auto* trick = TrickAt(index);
     if (!scene || !skater || !trick) return;
-    auto* c = engine::Templates::Instantiate(*scene, std::string(GameState::prefabsPath) + skater->prefab_name,
-                                             item.model.get());
+    auto* c = MenuModel(skater->prefab_name, item.model.get());
     if (!c) return;
-    c->SetActive(true);
     c->transform().setLocalRotation(engine::Quaternion::Euler(5, -150, trick->id == 11 ? 30 : trick->id == 3 ? -5 : 5));
-    std::vector<engine::Rigidbody3D*> bodies;
-    c->GetComponentsInChildren(bodies, true);
-    for (auto* rb : bodies) rb->SetKinematic(true);
-    // The skater's board dressed as the selected one.
-    const auto* board = d->GetBoard(d->selectedBoardId);
-    auto* gc = c->GetComponent<GameCharacter>();
-    if (board && gc && gc->board)
-        if (auto* b = engine::Templates::Instantiate(*scene, std::string(GameState::prefabsPath) + board->prefab_name)) {
-            auto* from = b->GetComponentInChildren<engine::MeshRenderer>(true);
-            auto* to = gc->board->GetComponentInChildren<engine::MeshRenderer>(true);
-            if (from && to) {
-                to->mesh = from->mesh;
-                to->sharedMaterial = from->sharedMaterial;
-            }
-            scene->Destroy(b);
-        }
+    DressSelectedBoard(*c, *d);
     // Frozen in the trick's pose: the transition into it taken, then speed 0.
     if (auto* anim = c->GetComponentInChildren<engine::Animator>(true)) {
         anim->SetController("AnimController/TricksAnimatorController");
