@@ -47,10 +47,13 @@ void Configure(const std::filesystem::path& dir, const std::string& feed) {
     configure(dir.string().c_str(), feed.c_str(), 0, "1.2");
 }
 
-// Runs frames until pred holds; the module's callbacks arrive from its thread.
+// Runs frames until pred holds, for 500 frames and, on a loaded machine, at
+// least `wait`: the module's callbacks arrive from its own thread. Waits that
+// must come to nothing pass no extra time.
 template <class P>
-bool Frames(engine::Scene& scene, P pred) {
-    for (int i = 0; i < 500; ++i) {
+bool Frames(engine::Scene& scene, P pred, std::chrono::milliseconds wait = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (int i = 0; i < 500 || std::chrono::steady_clock::now() < deadline; ++i) {
         scene.Frame(1.0 / 60);
         if (pred()) return true;
         std::this_thread::sleep_for(2ms);
@@ -148,14 +151,14 @@ TEST(DesktopModule, RatePromptFollowsTheConditionsAndTheGameDrawsIt) {
         rate->ShowPopupOnConditions();
         if (launch == 1) {
             // One session started; two are needed.
-            EXPECT_FALSE(Frames(scene, [&] { return prompts > 0; }));
+            EXPECT_FALSE(Frames(scene, [&] { return prompts > 0; }, 0ms));
             EXPECT_EQ(rate->numPopupsShownInCurrentVersion, 0);
         } else if (launch == 2) {
             ASSERT_TRUE(Frames(scene, [&] { return prompts == 1 && !rate->IsShowingPopup(); }));
             EXPECT_EQ(rate->numPopupsShownInCurrentVersion, 1);
         } else {
             // One prompt per version.
-            EXPECT_FALSE(Frames(scene, [&] { return prompts > 0; }));
+            EXPECT_FALSE(Frames(scene, [&] { return prompts > 0; }, 0ms));
             EXPECT_EQ(rate->numPopupsShownInCurrentVersion, 1);
         }
     }
@@ -206,7 +209,8 @@ TEST(DesktopModule, ConsentServiceAnswersAreConvertedFromFiveIntegerRecords) {
             if (r == consent::FetchConsentResult::Success && d.size() == 2) ++answers;
         });
     consent::GDPR::FetchCurrentConsents(true);
-    for (int i = 0; i < 500 && answers == 0; ++i) std::this_thread::sleep_for(2ms);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (answers == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
     EXPECT_EQ(answers, 1);
     consent::GDPR::ConsentsResponseListeners().clear();
 }
