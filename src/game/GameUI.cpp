@@ -260,8 +260,15 @@ bool UIDialogue::OnBack() {
 
 // ---- UINotification ---------------------------------------------------------
 
+// Banners rise into a band along the bottom edge, left of centre: the titles,
+// the score and the counters sit along the top, the edge trick buttons at the
+// bottom right.
+namespace {
+constexpr float kBannerX = -110, kBannerHidden = -100, kBannerShown = 42;
+}
+
 UINotification::UINotification() {
-    SetAnchors({0, 1}, {1, 1});
+    SetAnchors({0, 0}, {1, 0});
     SetPivot({0.5f, 0.5f});
     SetSize({0, 0});
     raycastTarget = false;
@@ -273,7 +280,7 @@ void UINotification::Bind(engine::LayoutBinder& layout) {
 }
 
 void UINotification::Play() {
-    if (notification) notification->SetPosition({0, 100});
+    if (notification) notification->SetPosition({kBannerX, kBannerHidden});
     t_ = 0;
     SetActive(true);
 }
@@ -283,14 +290,14 @@ void UINotification::Tick(float dt) {
     float in = 0.3f, hold = in + duration, out = hold + 0.2f;
     float y;
     if (t_ < in)
-        y = 100 + (-70 - 100) * (t_ / in);
+        y = kBannerHidden + (kBannerShown - kBannerHidden) * (t_ / in);
     else if (t_ < hold)
-        y = -70;
+        y = kBannerShown;
     else if (t_ < out)
-        y = -70 + (100 + 70) * ((t_ - hold) / 0.2f);
+        y = kBannerShown + (kBannerHidden - kBannerShown) * ((t_ - hold) / 0.2f);
     else
-        y = 100;
-    if (notification) notification->SetPosition({0, y});
+        y = kBannerHidden;
+    if (notification) notification->SetPosition({kBannerX, y});
     if (t_ >= out) SetActive(false);
 }
 

@@ -27,6 +27,9 @@ void UIMainMenu::Bind(engine::LayoutBinder& layout) {
     challengesTimerText = layout.Bind<engine::Label>("entries/challengesButton/challengesTimerText");
     ChallengesBadgeImage = layout.Bind("entries/challengesButton/ChallengesBadgeImage");
     leaderboardsPositionText = layout.Bind<engine::Label>("ButtonLeaderboard/leaderboardsPositionText");
+    entryCaptions = {{{layout.Bind<engine::Label>("entries/challengesButton/Text"), challengesTimerText},
+                      {layout.Bind<engine::Label>("entries/pinataButton/Text"), pinataTimerText},
+                      {layout.Bind<engine::Label>("entries/packButton/Text"), packTimerText}}};
     spinBounce.Attach(buttonSpinNow);
     challengesBounce.Attach(challengesButton);
     OnCommand("ButtonPlay", [this](const std::string&) { ButtonPlay(); });
@@ -100,7 +103,16 @@ void UIMainMenu::Tick(float dt) {
         packButton->SetActive(false);
     }
 
-    if (const int64_t c = left(gs->challengesTime); c > 0) SetCountdown(*challengesTimerText, c);
+    if (const int64_t c = left(gs->challengesTime); c > 0)
+        SetCountdown(*challengesTimerText, c);
+    else
+        challengesTimerText->SetText("");
+    for (auto [caption, timer] : entryCaptions) {
+        const bool alone = !timer->activeSelf() || timer->displayText().empty();
+        caption->SetAnchor({0.5f, alone ? 0.5f : 1.0f});
+        caption->SetPivot({0.5f, alone ? 0.5f : 1.0f});
+        caption->SetPosition({0, alone ? 0.0f : -6.0f});
+    }
     ChallengesBadgeImage->SetActive(gs->challengesBadgeOn);
     challengesBounce.Set(gs->challengesBadgeOn);
 }

@@ -4,9 +4,12 @@
 // entries to the settings, the store and the best runs, the pinata, starter
 // pack and daily challenges entries with their countdowns, and the news feed
 // entry. The starter pack offer opens here once all three tutorials are done.
+#include <array>
 #include <functional>
+#include <utility>
 
 #include "core/Seam.h"
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -42,6 +45,8 @@ public:
     engine::Label* challengesTimerText = nullptr;
     engine::Widget* ChallengesBadgeImage = nullptr;
     engine::Label* leaderboardsPositionText = nullptr;
+    // Each entry's caption sits at the top while its timer line shows, centred otherwise.
+    std::array<std::pair<engine::Label*, engine::Label*>, 3> entryCaptions{};
     bool newsfeedOn = false;
     Bounce spinBounce, challengesBounce;
 

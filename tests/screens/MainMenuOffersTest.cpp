@@ -67,6 +67,20 @@ TEST_F(Screens, TheMenuEntriesShowWithTheirCountdowns) {
     run.Frames(1);
     EXPECT_EQ(menu.pinataTimerText->displayText(), "2m 07s");
 
+    // A caption shares its button with a running timer, and has it to itself
+    // once the timer is done.
+    gs.challengesTime = engine::WallClock::UtcNow().AddSeconds(-1);
+    run.Frames(1);
+    auto& sys = engine::UiSystem::Instance();
+    sys.LayoutAll();
+    auto captionHeight = [&](engine::Button* button) {
+        engine::Rect caption = button->Find("Text")->ScreenRect(), face = button->ScreenRect();
+        return caption.center().y - face.center().y;
+    };
+    EXPECT_EQ(menu.challengesTimerText->displayText(), "");
+    EXPECT_NEAR(captionHeight(menu.challengesButton), 0, 0.5f);
+    EXPECT_GT(captionHeight(menu.pinataButton), 5);
+
     menu.NewsfeedOn(true);
     menu.NewsCount(3);
     EXPECT_TRUE(menu.newsfeedHolder->activeSelf());

@@ -105,6 +105,19 @@ TEST_F(Screens, TheFirstResultPointsAtThePrizeMachine) {
     EXPECT_TRUE(r.over.vendingTutorialText->activeInHierarchy());
     EXPECT_FALSE(run.ui().Shown("UICurrency"));
     EXPECT_FALSE(run.ui().Shown("UIDeck"));
+    // The pointer sits level with the machine's button, and neither it nor the
+    // words cover the statistics or another button.
+    auto& sys = engine::UiSystem::Instance();
+    sys.LayoutAll();
+    engine::Rect pointer = r.over.vendingTutorial.front()->ScreenRect();
+    engine::Rect spin = sys.FindByName("UIGameOver/buttonSpinNow")->ScreenRect();
+    EXPECT_TRUE(pointer.center().y > spin.yMin() && pointer.center().y < spin.yMax());
+    for (const char* path : {"UIGameOver/infoHolder", "UIGameOver/buttonSpinNow", "UIGameOver/ButtonPlay",
+                             "UIGameOver/buttonViewVideo", "UIGameOver/MainMenuButton"}) {
+        engine::Rect other = sys.FindByName(path)->ScreenRect();
+        EXPECT_FALSE(pointer.Overlaps(other)) << path;
+        EXPECT_FALSE(r.over.vendingTutorialText->ScreenRect().Overlaps(other)) << path;
+    }
     ASSERT_TRUE(run.Press("UIGameOver/buttonSpinNow"));
     EXPECT_EQ(GameState::currentGameState, S::Vending);
     EXPECT_TRUE(r.gs().vendingTutorialComplete);

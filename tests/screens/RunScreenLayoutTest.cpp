@@ -2,6 +2,7 @@
 
 #include "ScreensFixture.h"
 #include "screens/UIGame.h"
+#include "screens/UISaveMe.h"
 
 using namespace screenstest;
 using S = gameState;
@@ -120,4 +121,43 @@ TEST_F(Screens, EdgeTrickButtonsStayOffTheFirstRunPages) {
     run.Frames(1);
     ASSERT_EQ(game->tutorialPage(), -1);
     for (auto* b : game->edgeTrickButtons) EXPECT_TRUE(b->activeSelf()) << b->name;
+}
+
+// A banner at rest covers neither the run's score nor the continue offer's
+// title: the pinata is caught mid-run, new challenges come as a run ends.
+TEST_F(Screens, BannersLeaveTheScoreAndTheContinueTitleInSight) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    ASSERT_NE(OpenRun(run), nullptr);
+    auto& sys = engine::UiSystem::Instance();
+    GameUI& ui = run.ui();
+    auto* banner = ui.panelAs<UINotification>("UIPinataNotification");
+    ASSERT_NE(banner, nullptr);
+    auto restingBanner = [&] {
+        run.Frames(40);  // past the slide-in
+        sys.LayoutAll();
+        return banner->notification->ScreenRect();
+    };
+    ui.ShowPinataNotification();
+    engine::Rect shown = restingBanner();
+    ASSERT_TRUE(ui.Shown("UIPinataNotification"));
+    for (const char* path : {"UIGame/scorePlate", "UIGame/PauseButon", "UIGame/edgeTricksHolder"}) {
+        const engine::Widget* w = sys.FindByName(path);
+        ASSERT_NE(w, nullptr) << path;
+        EXPECT_FALSE(shown.Overlaps(w->ScreenRect())) << path;
+    }
+    run.Frames(60 * 4);  // gone
+
+    run.board().saveMeCount = 0;
+    ui.ChangeState(S::SaveMe);
+    ui.ShowPinataNotification();
+    shown = restingBanner();
+    auto* offer = ui.panelAs<screens::UISaveMe>("UISaveMe");
+    ASSERT_NE(offer, nullptr);
+    ASSERT_TRUE(ui.Shown("UISaveMe"));
+    const engine::Widget* title = offer->dialogue->Find("title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(shown.Overlaps(title->ScreenRect()));
+    for (const char* path : {"saveMeVideo/ButtonVideo", "ButtonClose"})
+        EXPECT_FALSE(shown.Overlaps(offer->dialogue->Find(path)->ScreenRect())) << path;
 }

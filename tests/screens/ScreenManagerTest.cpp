@@ -1,5 +1,6 @@
 #include "ScreensFixture.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/Screen.h"
 #include "screens/UIGame.h"
 
 using namespace screenstest;
@@ -256,11 +257,17 @@ TEST_F(Screens, TwoNotificationsInOneFrameAreShownOneAfterTheOther) {
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(*value, "Ava");
 
-    // Slides in to y -70 within 0.3 s, holds 3 s, leaves in 0.2 s.
+    // Slides in within 0.3 s and rests wholly on the screen, holds 3 s, leaves in 0.2 s.
     run.Frames(30);
     auto* banner = ui.panelAs<UINotification>("UITrainingNotification");
-    EXPECT_NEAR(banner->notification->rect.anchoredPosition.y, -70, 1e-3);
-    run.Frames(60 * 3);
+    engine::UiSystem::Instance().LayoutAll();
+    const float rest = banner->notification->rect.anchoredPosition.y;
+    engine::Rect shown = banner->notification->ScreenRect();
+    EXPECT_GE(shown.yMin(), 0);
+    EXPECT_LE(shown.yMax(), static_cast<float>(engine::Screen::height()));
+    run.Frames(60);
+    EXPECT_NEAR(banner->notification->rect.anchoredPosition.y, rest, 1e-3);
+    run.Frames(60 * 2);
     EXPECT_TRUE(ui.Shown("UITrainingNotification"));
     EXPECT_FALSE(ui.Shown("UIPinataNotification"));
     run.Frames(30);
