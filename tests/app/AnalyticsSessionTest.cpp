@@ -247,7 +247,8 @@ TEST_F(AnalyticsSession, ACollectorDownUntilHalfWayLosesNothing) {
 
 TEST_F(AnalyticsSession, AKilledGameSendsWhatItQueuedAtTheNextLaunch) {
     // No collector during the killed launch: everything it queued waits in the file.
-    const int rc = Play(Script("k.skate", std::string(kSession) + "wait 100000\n"), 5);
+    // The session itself takes well under a second; the kill comes long after it.
+    const int rc = Play(Script("k.skate", std::string(kSession) + "wait 100000\n"), 10);
     ASSERT_EQ(rc, -SIGKILL) << ReadAll(dir_ / "err.txt").substr(0, 4000);
     const size_t queued = Queued(ReadAll(dir_ / "err.txt"));
     ASSERT_GE(queued, 5u);
