@@ -111,6 +111,14 @@ void UICharacter::PoseModel(ShopButton& item, int index) {
     DressSelectedBoard(*c, *d);  // the skater stands on the selected board
 }
 
+void UICharacter::DressModels() {
+    auto* d = Catalogue();
+    if (!d) return;
+    for (auto& item : shopItems)
+        if (auto* root = item.model.get(); root && root->transform().childCount() > 0)
+            DressSelectedBoard(*root->transform().GetChild(0)->gameObject(), *d);
+}
+
 void UICharacter::SelectedModel(ShopButton& item) {
     auto* m = item.model.get();
     if (auto* anim = m ? m->GetComponentInChildren<engine::Animator>(true) : nullptr) {

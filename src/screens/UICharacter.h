@@ -44,6 +44,7 @@ protected:
     void PoseModel(ShopButton& item, int index) override;
     void SelectedModel(ShopButton& item) override;
     bool OwnModalOpen() const override;
+    void DressModels() override;
 };
 
 }  // namespace screens

@@ -201,6 +201,7 @@ void UIItemShop::BuildItems() {
 
 void UIItemShop::Show() {
     BuildItems();
+    DressModels();
     UpdateItemsInfo();
     if (!keepSelected_)
         for (int i = 0; i < Count(); ++i)

@@ -127,6 +127,8 @@ protected:
     // Board screen: models turn every frame.
     virtual void TurnModels(float /*dt*/) {}
     virtual void SelectedModel(ShopButton& /*item*/) {}
+    // At each opening, before the marks: the skater screen dresses every model's board as the selected one.
+    virtual void DressModels() {}
     // A modal panel of the screen's own is open.
     virtual bool OwnModalOpen() const { return false; }
 

@@ -3,7 +3,10 @@
 #include "content/Training.h"
 #include "engine/core/WallClock.h"
 #include "engine/gfx/Screen.h"
+#include "engine/assets/Templates.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "game/UIDeck.h"
+#include "run/GameCharacter.h"
 #include "screens/UIBoard.h"
 #include "screens/UICharacter.h"
 
@@ -260,4 +263,45 @@ TEST_F(Screens, OpeningFromAPrizeKeepsThatSkaterInView) {
     run.ui().ChangeState(S::Character);
     run.Frames(2);
     EXPECT_EQ(list[static_cast<size_t>(screen->selectedItemIndex())].id, selected);
+}
+
+// Every skater stands on the selected board, also after another board is chosen.
+TEST_F(Screens, TheSkatersStandOnTheSelectedBoard) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    GameState& gs = run.game();
+    auto* screen = run.ui().panelAs<screens::UICharacter>("UICharacter");
+    ASSERT_NE(screen, nullptr);
+    // The board's look under a skater item, and the one the board's own template carries.
+    auto meshName = [](engine::GameObject* o) {
+        auto* r = o ? o->GetComponentInChildren<engine::MeshRenderer>(true) : nullptr;
+        return r && r->mesh && r->sharedMaterial
+                   ? r->mesh->name + " " + r->sharedMaterial->name + " " + engine::HexColor(r->sharedMaterial->color)
+                   : std::string();
+    };
+    auto skaterBoard = [&](size_t item) {
+        auto* root = screen->items().at(item).model.get();
+        auto* gc = root ? root->GetComponentInChildren<GameCharacter>(true) : nullptr;
+        return meshName(gc ? gc->board.get() : nullptr);
+    };
+    auto templateMesh = [&](const content::Board& b) {
+        auto* made = engine::Templates::Instantiate(run.scene, "Prefabs/" + b.prefab_name);
+        std::string name = meshName(made);
+        if (made) run.scene.Destroy(made);
+        return name;
+    };
+    run.ui().ChangeState(S::Character);
+    run.Frames(1);
+    const std::string first = templateMesh(*gs.data->GetBoard(gs.data->selectedBoardId));
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(skaterBoard(0), first);
+    auto& other = gs.data->boards[5];
+    const std::string second = templateMesh(other);
+    ASSERT_NE(second, first);
+    other.unlocked = true;
+    gs.data->selectedBoardId = other.id;
+    run.ui().ChangeState(S::MainMenu);
+    run.ui().ChangeState(S::Character);
+    run.Frames(1);
+    for (size_t i = 0; i < screen->items().size(); ++i) EXPECT_EQ(skaterBoard(i), second) << i;
 }
