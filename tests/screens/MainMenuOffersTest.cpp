@@ -51,7 +51,7 @@ TEST_F(Screens, TheMenuEntriesShowWithTheirCountdowns) {
     EXPECT_FALSE(menu.challengesButton->activeSelf());
     // The news entry follows the feed: the shipped feed has two unread messages.
     // (the module calls back on its own thread: the frames carry it over)
-    EXPECT_TRUE(run.FramesUntil(
+    EXPECT_TRUE(run.FramesUntilCallback(
         [&] { return menu.newsfeedHolder->activeSelf() && menu.newsCountText->displayText() == "2"; }, 120));
 
     gs.pinataCount = 1;

@@ -15,10 +15,10 @@ TEST_F(Screens, TheNewsEntryOpensTheBoardAndClosingItMarksTheNewsRead) {
     auto* feed = services::NewsfeedManager::instance;
     ASSERT_NE(feed, nullptr);
     // The module calls back on its own thread: the frames carry it over.
-    ASSERT_TRUE(run.FramesUntil([&] { return menu.newsfeedHolder->activeSelf(); }, 120));
+    ASSERT_TRUE(run.FramesUntilCallback([&] { return menu.newsfeedHolder->activeSelf(); }, 120));
 
     menu.ButtonNewsfeed();
-    ASSERT_TRUE(run.FramesUntil([&] { return run.ui().Shown("UINewsfeed"); }, 120));
+    ASSERT_TRUE(run.FramesUntilCallback([&] { return run.ui().Shown("UINewsfeed"); }, 120));
     EXPECT_TRUE(feed->IsShowingNewsfeed());
     EXPECT_FALSE(board.emptyText->activeSelf());
     EXPECT_EQ(board.slots[0].title->displayText(), "A new park is open");
@@ -29,10 +29,10 @@ TEST_F(Screens, TheNewsEntryOpensTheBoardAndClosingItMarksTheNewsRead) {
     EXPECT_FALSE(board.moreText->activeSelf());
 
     board.ButtonClose();
-    EXPECT_TRUE(run.FramesUntil([&] { return !feed->IsShowingNewsfeed(); }, 120));
+    EXPECT_TRUE(run.FramesUntilCallback([&] { return !feed->IsShowingNewsfeed(); }, 120));
     EXPECT_FALSE(run.ui().Shown("UINewsfeed"));
     EXPECT_EQ(feed->UnreadNews(), 0);
-    EXPECT_TRUE(run.FramesUntil([&] { return !menu.newsCountHolder->activeSelf(); }, 120));  // the counter went with the unread news
+    EXPECT_TRUE(run.FramesUntilCallback([&] { return !menu.newsCountHolder->activeSelf(); }, 120));  // the counter went with the unread news
     EXPECT_TRUE(menu.newsfeedHolder->activeSelf());     // the board can be read again
 }
 

@@ -4,8 +4,10 @@
 // taps arrive.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/Config.h"
 #include "app/Driver.h"
@@ -43,6 +45,18 @@ struct Launch {
             driver.Frame();
         }
         return done();
+    }
+    // For what the services module's own thread brings: `limit` frames, then on,
+    // a little apart, for up to ten seconds (a loaded machine holds it back).
+    bool FramesUntilCallback(const std::function<bool()>& done, int limit) {
+        if (FramesUntil(done, limit)) return true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            driver.Frame();
+            if (done()) return true;
+        }
+        return false;
     }
     bool ToMainMenu() {
         return FramesUntil([] { return GameState::currentGameState == gameState::MainMenu; }, 600);
