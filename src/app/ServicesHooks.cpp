@@ -93,6 +93,7 @@ void WireRate(services::GameRate& rate, GameUI& ui, GameState& game, DialogWatch
             return;
         }
         const bool ratedBefore = gameRef && gameRef->rated;
+        if (auto* d = u->panelAs<UIDialogue>("UIRateUs")) d->Show();  // on its question
         u->OpenDialogue("UIRateUs");
         w->closed = [uiRef] { return !uiRef || !uiRef->Shown("UIRateUs"); };
         w->then = [gameRef, ratedBefore, rateAction, cancel] {

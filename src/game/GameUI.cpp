@@ -661,6 +661,8 @@ bool GameUI::GDPRDialogueShown() const {
 void GameUI::ShowRateUsDialogue() {
     auto* gs = GameState::Instance();
     if (!gs || !gs->RateUsConditions() || gs->gamesSinceLastInterstitital <= 1) return;
+    // Show() puts it on its question (OpenDialogue alone left both its pages up).
+    if (auto* d = panelAs<UIDialogue>("UIRateUs")) d->Show();
     OpenDialogue("UIRateUs");
 }
 
