@@ -260,11 +260,13 @@ bool UIDialogue::OnBack() {
 
 // ---- UINotification ---------------------------------------------------------
 
-// Banners rise into a band along the bottom edge, left of centre: the titles,
+// Banners sit in a band along the bottom edge, left of centre: the titles,
 // the score and the counters sit along the top, the edge trick buttons at the
-// bottom right.
+// bottom right. Over the menu bar they sit along the top, above the logo and
+// left of the currency.
 namespace {
-constexpr float kBannerX = -110, kBannerHidden = -100, kBannerShown = 42;
+constexpr float kBannerBottomX = -110, kBannerTopX = -92;
+constexpr float kBannerOffscreen = 100, kBannerBottomY = 40, kBannerTopY = -34;
 }
 
 UINotification::UINotification() {
@@ -279,8 +281,13 @@ void UINotification::Bind(engine::LayoutBinder& layout) {
     text = layout.Bind<engine::Label>("notification/text");
 }
 
-void UINotification::Play() {
-    if (notification) notification->SetPosition({kBannerX, kBannerHidden});
+void UINotification::Play(bool alongTop) {
+    const float edge = alongTop ? 1.0f : 0.0f;
+    SetAnchors({0, edge}, {1, edge});
+    hiddenY_ = alongTop ? kBannerOffscreen : -kBannerOffscreen;
+    shownY_ = alongTop ? kBannerTopY : kBannerBottomY;
+    x_ = alongTop ? kBannerTopX : kBannerBottomX;
+    if (notification) notification->SetPosition({x_, hiddenY_});
     t_ = 0;
     SetActive(true);
 }
@@ -290,14 +297,14 @@ void UINotification::Tick(float dt) {
     float in = 0.3f, hold = in + duration, out = hold + 0.2f;
     float y;
     if (t_ < in)
-        y = kBannerHidden + (kBannerShown - kBannerHidden) * (t_ / in);
+        y = hiddenY_ + (shownY_ - hiddenY_) * (t_ / in);
     else if (t_ < hold)
-        y = kBannerShown;
+        y = shownY_;
     else if (t_ < out)
-        y = kBannerShown + (kBannerHidden - kBannerShown) * ((t_ - hold) / 0.2f);
+        y = shownY_ + (hiddenY_ - shownY_) * ((t_ - hold) / 0.2f);
     else
-        y = kBannerHidden;
-    if (notification) notification->SetPosition({kBannerX, y});
+        y = hiddenY_;
+    if (notification) notification->SetPosition({x_, y});
     if (t_ >= out) SetActive(false);
 }
 
@@ -737,7 +744,7 @@ void GameUI::PumpNotifications() {
         Vector3 at = gameObject() ? gameObject()->transform().position() : Vector3();
         sm->PlayClipAtPoint(sm->sfx_genericNotification, at, pitchVariance::Mild, 1);
     }
-    next.banner->Play();
+    next.banner->Play(Shown("UIDeck"));
     running_ = next.banner;
     std::string shown = next.banner->name;
     if (next.banner->text) shown += ": " + next.banner->text->displayText();

@@ -95,12 +95,15 @@ public:
     engine::Label* text = nullptr;
     void Bind(engine::LayoutBinder& layout) override;
 
-    void Play();  // the slide; the manager's queue decides when
+    // The slide; the manager's queue decides when. Along the bottom edge, or
+    // along the top where a bar holds the bottom.
+    void Play(bool alongTop = false);
     bool Running() const { return activeSelf(); }
     void Tick(float dt) override;
 
 private:
     float t_ = 0;
+    float x_ = 0, hiddenY_ = 0, shownY_ = 0;
 };
 
 class GameUI : public engine::Component {

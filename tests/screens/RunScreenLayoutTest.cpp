@@ -124,11 +124,11 @@ TEST_F(Screens, EdgeTrickButtonsStayOffTheFirstRunPages) {
 }
 
 // A banner at rest covers neither the run's score nor the continue offer's
-// title: the pinata is caught mid-run, new challenges come as a run ends.
+// title (the pinata is caught mid-run, new challenges come as a run ends), nor
+// the menu's bar, logo and purse.
 TEST_F(Screens, BannersLeaveTheScoreAndTheContinueTitleInSight) {
     Launch run;
     ASSERT_TRUE(run.ToMainMenu());
-    ASSERT_NE(OpenRun(run), nullptr);
     auto& sys = engine::UiSystem::Instance();
     GameUI& ui = run.ui();
     auto* banner = ui.panelAs<UINotification>("UIPinataNotification");
@@ -138,8 +138,20 @@ TEST_F(Screens, BannersLeaveTheScoreAndTheContinueTitleInSight) {
         sys.LayoutAll();
         return banner->notification->ScreenRect();
     };
+    ASSERT_TRUE(ui.Shown("UIDeck"));
     ui.ShowPinataNotification();
     engine::Rect shown = restingBanner();
+    for (const char* path : {"UIDeck/bar", "UIMainMenu/TitlePlate", "UIMainMenu/entries", "UIMainMenu/ButtonSettings",
+                             "UICurrency/coinsTextBox"}) {
+        const engine::Widget* w = sys.FindByName(path);
+        ASSERT_NE(w, nullptr) << path;
+        EXPECT_FALSE(shown.Overlaps(w->ScreenRect())) << path;
+    }
+    run.Frames(60 * 4);  // gone
+
+    ASSERT_NE(OpenRun(run), nullptr);
+    ui.ShowPinataNotification();
+    shown = restingBanner();
     ASSERT_TRUE(ui.Shown("UIPinataNotification"));
     for (const char* path : {"UIGame/scorePlate", "UIGame/PauseButon", "UIGame/edgeTricksHolder"}) {
         const engine::Widget* w = sys.FindByName(path);
