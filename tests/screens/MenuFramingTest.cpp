@@ -4,6 +4,7 @@
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/Screen.h"
 #include "run/GameCharacter.h"
+#include "screens/UIMainMenu.h"
 
 using namespace screenstest;
 
@@ -32,4 +33,11 @@ TEST_F(Screens, TheMenuFramesTheWholeSkaterAboveTheDeck) {
     EXPECT_LT(head.y + 0.08f, 1.0f) << "the head leaves the screen";
     EXPECT_GT(wheels.x, 0.2f);
     EXPECT_LT(wheels.x, 0.8f);
+
+    // A new player's menu shows the news entry alone (the shipped feed has news):
+    // it keeps to the left, off the skater's board and feet.
+    auto& menu = *run.ui().panelAs<screens::UIMainMenu>("UIMainMenu");
+    ASSERT_TRUE(run.FramesUntilCallback([&] { return menu.newsfeedHolder->activeSelf(); }, 120));
+    const engine::Vector2 feet{wheels.x * engine::Screen::width(), (wheels.y + 0.03f) * engine::Screen::height()};
+    EXPECT_FALSE(menu.newsfeedHolder->ContainsScreenPoint(feet)) << "the news entry stands over the skater";
 }
