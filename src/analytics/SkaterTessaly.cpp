@@ -210,7 +210,7 @@ void SkaterTessaly::SendMatch(const MatchStats& run) {
         rec.SkaterCoincentration(s.skaterCoincentration);
         rec.SaveMeCount(run.saveMeCount);
         rec.CoinsCollected(run.pickups);
-        rec.BonusCoinsFromScore(run.score > 0 ? run.score / 600 : 0);
+        rec.BonusCoinsFromScore(run.bonusCoins);
         rec.Jumps(run.jumps);
         rec.Flips(run.flips);
         rec.LongestStreak(run.longestStreak);

@@ -36,6 +36,7 @@ struct MatchStats {
     int saveMeCount = 0, pickups = 0, score = 0, jumps = 0, flips = 0, longestStreak = 0;
     double maxHeight = 0;
     bool doubledUp = false, pinataAvailable = false, pinataCaught = false;
+    int bonusCoins = 0;  // the coins the run booked for its score
 };
 
 // What the hooks read and write of the game's state.

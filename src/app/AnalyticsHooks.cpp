@@ -111,6 +111,7 @@ MatchStats StatsOf(const Board& b) {
     m.doubledUp = b.gDoubledUp;
     m.pinataAvailable = b.gPinataAvailable;
     m.pinataCaught = b.gPinataCaught;
+    m.bonusCoins = Board::BonusCoins(b.score);
     return m;
 }
 

@@ -181,7 +181,7 @@ void UIVideoAd::PresentAdvert(const engine::AdvertRequest& request, engine::Adve
     request_ = request;
     done_ = std::move(done);
     advertTime_ = 0;
-    placementText->SetText(request.placement);
+    GameState::SetLocalisedValue(*placementText, "VALUE", request.placement);
     connectingFill->SetFillAmount(1);
     Only(advertSettings.connectSeconds > 0 ? UIConnecting : UIAd);
     SetAppPaused(true);

@@ -26,7 +26,7 @@ TEST(SkaterTessalyTest, EachHookSendsExactlyItsAttributes) {
     FixedHost host;
     SkaterTessaly hooks;
     hooks.host.Set(host);
-    MatchStats run{41.5, 1, 9, 1850, 6, 4, 3, 7.25, true, true, false};
+    MatchStats run{41.5, 1, 9, 1850, 6, 4, 3, 7.25, true, true, false, 3};
     struct Case {
         std::function<void()> send;
         const char* type;

@@ -132,7 +132,7 @@ TEST_F(Economy, AnAdvertPausesTheGameAndPaysOnlyWhenWatchedToItsEnd) {
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     run.Frames(45);
     ASSERT_TRUE(video.UIAd->activeSelf());
-    EXPECT_EQ(video.placementText->displayText(), "WatchADs");
+    EXPECT_EQ(video.placementText->displayText(), "Advert for WatchADs");
     auto pressed = engine::UiSystem::Instance().Press("UIVideoAd/UIAd/ButtonCloseAd");
     ASSERT_TRUE(pressed) << pressed.message;
     run.Frames(2);
