@@ -30,7 +30,9 @@ bool SdlAudioDevice::Open(Mixer& mixer, int wantRate, std::string* error) {
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device_ == 0) {
         if (error) *error = SDL_GetError();
-        Close();
+        // The subsystem stays up until Close: shutting it down waits for
+        // SDL's device-watch thread (up to 0.1 s), which would hold up the start.
+        mixer_ = nullptr;
         return false;
     }
     rate_ = have.freq;

@@ -14,7 +14,7 @@ public:
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-    // Opens the device (initialising SDL's audio subsystem) and starts
+    // Opens the device (initialising SDL's audio subsystem, which stays up until Close) and starts
     // mixing; false with *error set when there is no usable device.
     bool Open(Mixer& mixer, int wantRate, std::string* error);
     void Close();
