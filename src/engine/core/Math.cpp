@@ -74,8 +74,24 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+namespace {
+// AngleAxis about a unit axis (normalising it changes nothing). Most Euler
+// rotations turn about one axis only: sin and cos of a zero angle are exact,
+// so those are not computed.
+Quaternion AboutUnitAxis(float degrees, Vector3 n) {
+    float half = degrees * Mathf::Deg2Rad * 0.5f;
+    float s = half, c = 1.0f;
+    if (half != 0.0f) {
+        s = std::sin(half);
+        c = std::cos(half);
+    }
+    return {n.x * s, n.y * s, n.z * s, c};
+}
+}  // namespace
+
 Quaternion Quaternion::Euler(float x, float y, float z) {
-    return AngleAxis(y, Vector3::up()) * AngleAxis(x, Vector3::right()) * AngleAxis(z, Vector3::forward());
+    return AboutUnitAxis(y, Vector3::up()) * AboutUnitAxis(x, Vector3::right()) *
+           AboutUnitAxis(z, Vector3::forward());
 }
 
 namespace {

@@ -81,6 +81,7 @@ protected:
     Physics3D* world_ = nullptr;
     int joinedLayer_ = 0;
     uint64_t id_ = 0;  // stable order for event delivery
+    bool isBody_ = false;  // a Rigidbody3D, as its world counts it
     Vector3 lastPos_;  // the object's pose as last synced, to notice teleports
     Quaternion lastRot_;
     Vector3 velocityBeforeStep_;  // for the relative velocity of new contacts

@@ -94,6 +94,7 @@ void Physics3D::Shutdown() {
         c->DetachFromWorld();
     }
     colliders_.clear();
+    bodies_ = 0;
     touching_.clear();
     overlapping_.clear();
     world_.reset();
@@ -116,11 +117,14 @@ void Physics3D::SetGravity(Vector3 g) {
 void Physics3D::Add(Collider3D* c) {
     if (c->id_ == 0) c->id_ = nextId_++;
     colliders_.push_back(c);
+    // Noted here: a collider may leave from its base destructor, where the cast fails.
+    c->isBody_ = dynamic_cast<Rigidbody3D*>(c) != nullptr;
+    if (c->isBody_) ++bodies_;
 }
 
 void Physics3D::Remove(Collider3D* c, bool keepPairs) {
     DetachJointsOf(c);
-    std::erase(colliders_, c);
+    if (std::erase(colliders_, c) && c->isBody_) --bodies_;
     if (keepPairs) return;
     std::erase_if(touching_, [c](auto& kv) { return kv.second.a == c || kv.second.b == c; });
     std::erase_if(overlapping_, [c](auto& kv) { return kv.second.a == c || kv.second.b == c; });
@@ -153,13 +157,18 @@ void Physics3D::AttachPendingJoints() {
 void Physics3D::Step(float dt) {
     if (!world_ || !(dt > 0)) return;
     // Syncing may make colliders leave and rejoin: walk a copy.
-    std::vector<Collider3D*> all = colliders_;
-    for (Collider3D* c : all)
+    syncScratch_.assign(colliders_.begin(), colliders_.end());
+    for (Collider3D* c : syncScratch_)
         if (c->inWorld()) c->SyncToPhysics();
     AttachPendingJoints();
 
-    world_->stepSimulation(dt, 0);  // 0 sub-steps: exactly one step of dt
     ++stepCount_;
+    // Only rigid bodies move, collide or enter triggers: a world of static
+    // colliders and trigger volumes has nothing to simulate or report (their
+    // placements are already synced above).
+    if (bodies_ == 0 && touching_.empty() && overlapping_.empty()) return;
+
+    world_->stepSimulation(dt, 0);  // 0 sub-steps: exactly one step of dt
 
     // Parents before children, so writing a parent does not move a written child.
     std::vector<std::pair<int, Collider3D*>> moving;

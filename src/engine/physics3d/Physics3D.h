@@ -72,6 +72,8 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::vector<Collider3D*> colliders_;
+    std::vector<Collider3D*> syncScratch_;  // the step's copy of colliders_
+    size_t bodies_ = 0;                      // Rigidbody3D among colliders_ (kinematic ones too)
     std::vector<Joint3D*> joints_;
     std::map<PairKey, PairState> touching_;     // solid pairs in contact after the last step
     std::map<PairKey, PairState> overlapping_;  // (trigger, other) pairs inside after the last step

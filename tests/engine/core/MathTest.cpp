@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <set>
 #include <string>
@@ -33,6 +34,20 @@ TEST(Quaternion, EulerIsZThenXThenYAndReadsBack) {
         EXPECT_LT(Quaternion::Angle(a, b), 0.05f) << c.e.x << " " << c.e.y << " " << c.e.z;
     }
     EXPECT_NEAR(Quaternion::Euler(0, 270, 0).eulerAngles().y, 270.0f, 1e-3f);
+}
+
+// Euler skips the trigonometry of zero angles: it must stay bit for bit the
+// product it is defined as, signed zeros included.
+TEST(Quaternion, EulerIsExactlyItsAngleAxisProduct) {
+    const Vector3 cases[] = {{0, 0, 0},    {-0.0f, 0, -0.0f}, {0, 0, 37.5f}, {0, -123, 0},
+                             {-12, 0, 0},  {10, 20, 30},      {0, 180, -0.0f}, {1e-30f, 0, 359}};
+    for (Vector3 e : cases) {
+        Quaternion want = Quaternion::AngleAxis(e.y, Vector3::up()) *
+                          Quaternion::AngleAxis(e.x, Vector3::right()) *
+                          Quaternion::AngleAxis(e.z, Vector3::forward());
+        Quaternion got = Quaternion::Euler(e);
+        EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << e.x << " " << e.y << " " << e.z;
+    }
 }
 
 TEST(Quaternion, LookRotationInverseAndAngleAxis) {

@@ -282,3 +282,28 @@ TEST_F(World, AStaticColliderMovedUnderAFallingBodyCatchesIt) {
     Frames(90);
     EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.05f);
 }
+
+TEST_F(World, AWorldWithoutBodiesIdlesAndWakesWhereItsCollidersWerePlaced) {
+    // Only static colliders and a volume: nothing to simulate. Moves made
+    // meanwhile still count once bodies arrive.
+    GameObject* ground = Object("ground", {50, -0.5f, 0});
+    ground->AddComponent<Collider3D>(Shape3D::Box({4, 1, 4}));
+    GameObject* coin = Object("coin", {50, 3, 0});
+    coin->AddComponent<TriggerVolume3D>(Shape3D::Box({1, 1, 1}), Layers::Bit(kPlayerLayer));
+    auto* log = coin->AddComponent<TriggerLog>();
+    Frames(5);
+    ground->transform().setPosition({0, -0.5f, 0});
+    coin->transform().setPosition({3, 3, 0});
+    int64_t steps = Physics3D::Of(scene).stepCount();
+    Frames(5);
+    EXPECT_EQ(Physics3D::Of(scene).stepCount(), steps + 5);
+
+    // A kinematic body alone is enough to wake it.
+    Body("hand", {3, 3, 0}, Shape3D::Sphere(0.1f), 1, true, nullptr, kPlayerLayer);
+    Frames(2);
+    EXPECT_EQ(log->enters, std::vector<int>{kPlayerLayer});
+    Rigidbody3D* ball = Body("ball", {0, 2, 0}, Shape3D::Sphere(0.25f));
+    Frames(90);
+    EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.05f);
+    EXPECT_TRUE(log->exits.empty());
+}
