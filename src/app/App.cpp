@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <vector>
 
 #include "app/Config.h"
@@ -51,11 +52,20 @@ double SinceLaunchMs() {
 // usable main menu (the loading screen's frames count there).
 struct FrameStats {
     std::vector<double> seconds;
+    // The same frames by game state and the screens up, to find the slow ones.
+    std::vector<std::string> views;
     double firstFrameMs = -1, menuMs = -1;
+    static std::string ViewNow() {
+        std::string v(GameStateName(GameState::currentGameState));
+        for (engine::Widget* w : engine::UiSystem::Instance().Screens())
+            if (w->activeInHierarchy()) v += " " + w->name;
+        return v;
+    }
     void Add(double frameSeconds) {
         if (firstFrameMs < 0) firstFrameMs = SinceLaunchMs();
         if (menuMs >= 0) {
             seconds.push_back(frameSeconds);
+            views.push_back(ViewNow());
         } else if (GameState::Instance() && GameState::Instance()->startSequenceDone &&
                    GameState::currentGameState == gameState::MainMenu) {
             menuMs = SinceLaunchMs();
@@ -78,6 +88,14 @@ struct FrameStats {
             if (seconds[i] > 0.033 && ++count <= 10)
                 slow += " " + std::to_string(i + 1) + " (" + std::to_string(static_cast<int>(seconds[i] * 1000)) + " ms)";
         if (count) out << count << " frames over 33 ms:" << slow << (count > 10 ? " ..." : "") << "\n";
+        std::map<std::string, std::vector<double>> byView;
+        for (size_t i = 0; i < seconds.size(); ++i) byView[views[i]].push_back(seconds[i] * 1000);
+        for (auto& [view, ms] : byView) {
+            std::sort(ms.begin(), ms.end());
+            auto q = [&](double f) { return ms[static_cast<size_t>(f * static_cast<double>(ms.size() - 1))]; };
+            out << "  view [" << view << "]: " << ms.size() << " frames, median " << q(0.5) << ", 95th "
+                << q(0.95) << ", worst " << ms.back() << " ms\n";
+        }
     }
 };
 
