@@ -30,9 +30,10 @@ constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, colour 4, uv 2
 // GPU copies of meshes not drawn for this many frames are freed.
 constexpr uint64_t kEvictAfterFrames = 300;
 
-unsigned Compile(GLenum kind, const char* source) {
+unsigned Compile(GLenum kind, const char* defines, const char* source) {
     unsigned s = gl::CreateShader(kind);
-    gl::ShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {"#version 330 core\n", defines, source};
+    gl::ShaderSource(s, 3, parts, nullptr);
     gl::CompileShader(s);
     int ok = 0;
     gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -54,31 +55,40 @@ GlRenderer::~GlRenderer() {
     for (auto& [path, tex] : textures_)
         if (tex.id) gl::DeleteTextures(1, &tex.id);
     for (auto& [rt, t] : targets_) Release(t);
-    if (program_) gl::DeleteProgram(program_);
+    for (Program& p : programs_)
+        if (p.id) gl::DeleteProgram(p.id);
 }
 
 bool GlRenderer::Init() {
-    unsigned vs = Compile(GL_VERTEX_SHADER, shaders::kSceneVertex);
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, shaders::kSceneFragment);
-    if (!vs || !fs) return false;
-    program_ = gl::CreateProgram();
-    gl::AttachShader(program_, vs);
-    gl::AttachShader(program_, fs);
-    gl::LinkProgram(program_);
-    gl::DeleteShader(vs);
-    gl::DeleteShader(fs);
-    int ok = 0;
-    gl::GetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl::GetProgramInfoLog(program_, sizeof log, nullptr, log);
-        Log::Error(std::string("Shader link failed: ") + log);
-        return false;
+    for (int variant = 0; variant < shaders::kVariantCount; ++variant) {
+        const char* defines = shaders::kVariantDefines[variant];
+        unsigned vs = Compile(GL_VERTEX_SHADER, defines, shaders::kSceneVertex);
+        unsigned fs = Compile(GL_FRAGMENT_SHADER, defines, shaders::kSceneFragment);
+        if (!vs || !fs) {
+            if (vs) gl::DeleteShader(vs);
+            if (fs) gl::DeleteShader(fs);
+            return false;
+        }
+        Program& p = programs_[variant];
+        p.id = gl::CreateProgram();
+        gl::AttachShader(p.id, vs);
+        gl::AttachShader(p.id, fs);
+        gl::LinkProgram(p.id);
+        gl::DeleteShader(vs);
+        gl::DeleteShader(fs);
+        int ok = 0;
+        gl::GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl::GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+            Log::Error(std::string("Shader link failed: ") + log);
+            return false;
+        }
+        auto L = [&](const char* name) { return gl::GetUniformLocation(p.id, name); };
+        p.loc = {L("u_model"),    L("u_viewProj"), L("u_color"),      L("u_tint"),       L("u_rim"),
+                 L("u_rimPower"), L("u_unlit"),    L("u_texture"),    L("u_lightDir"),   L("u_lightColor"),
+                 L("u_ambient"),  L("u_cameraPos")};
     }
-    auto L = [&](const char* name) { return gl::GetUniformLocation(program_, name); };
-    loc_ = {L("u_model"),    L("u_viewProj"),   L("u_color"),    L("u_tint"),       L("u_rim"),
-            L("u_rimPower"), L("u_unlit"),      L("u_particle"), L("u_hasTexture"), L("u_texture"),
-            L("u_lightDir"), L("u_lightColor"), L("u_ambient"),  L("u_cameraPos")};
     return true;
 }
 
@@ -267,25 +277,27 @@ void GlRenderer::Draw(const std::vector<DrawItem>& items, const ViewSetup& v) {
     gl::DepthMask(GL_TRUE);
     gl::Clear(v.clearColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     gl::Disable(GL_SCISSOR_TEST);
-    if (!program_) return;
+    if (!programs_[0].id) return;
 
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::FrontFace(GL_CW);  // our builders wind outward faces clockwise as seen on screen
     gl::CullFace(GL_BACK);
-    gl::UseProgram(program_);
     Matrix4 viewProj = v.projection * v.view;
-    gl::UniformMatrix4fv(loc_.viewProj, 1, GL_FALSE, viewProj.m.data());
-    gl::Uniform3f(loc_.cameraPos, v.eye.x, v.eye.y, v.eye.z);
     Vector3 ld = v.lightDirection.normalized();
-    gl::Uniform3f(loc_.lightDir, ld.x, ld.y, ld.z);
-    gl::Uniform3f(loc_.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
-    gl::Uniform3f(loc_.ambient, v.ambient.r, v.ambient.g, v.ambient.b);
-    gl::Uniform1i(loc_.texture, 0);
+    for (const Program& p : programs_) {
+        gl::UseProgram(p.id);
+        gl::UniformMatrix4fv(p.loc.viewProj, 1, GL_FALSE, viewProj.m.data());
+        gl::Uniform3f(p.loc.cameraPos, v.eye.x, v.eye.y, v.eye.z);
+        gl::Uniform3f(p.loc.lightDir, ld.x, ld.y, ld.z);
+        gl::Uniform3f(p.loc.lightColor, v.lightColor.r, v.lightColor.g, v.lightColor.b);
+        gl::Uniform3f(p.loc.ambient, v.ambient.r, v.ambient.g, v.ambient.b);
+        gl::Uniform1i(p.loc.texture, 0);
+    }
     gl::ActiveTexture(GL_TEXTURE0);
 
     // State is only changed when an item needs something else than the previous one.
-    int blend = -1, cull = -1;
+    int blend = -1, cull = -1, variant = -1;
     for (const DrawItem& item : items) {
         if (!item.mesh || !item.material || item.mesh->indices.empty()) continue;
         const Material& mat = *item.material;
@@ -308,16 +320,20 @@ void GlRenderer::Draw(const std::vector<DrawItem>& items, const ViewSetup& v) {
             cull = wantCull;
             cull ? gl::Enable(GL_CULL_FACE) : gl::Disable(GL_CULL_FACE);
         }
-        gl::UniformMatrix4fv(loc_.model, 1, GL_FALSE, item.model.m.data());
-        Color c = mat.color, t = mat.tintColor(), r = mat.rimColor();
-        gl::Uniform4f(loc_.color, c.r, c.g, c.b, c.a);
-        gl::Uniform4f(loc_.tint, t.r, t.g, t.b, t.a);
-        gl::Uniform4f(loc_.rim, r.r, r.g, r.b, r.a);
-        gl::Uniform1f(loc_.rimPower, mat.rimPower);
-        gl::Uniform1i(loc_.unlit, mat.unlit ? 1 : 0);
-        gl::Uniform1i(loc_.particle, item.particles ? 1 : 0);
         unsigned tex = mat.texture.empty() ? 0 : Texture(mat.texture).id;
-        gl::Uniform1i(loc_.hasTexture, tex ? 1 : 0);
+        int wantVariant = tex ? shaders::kTextured : item.particles ? shaders::kParticle : shaders::kPlain;
+        if (wantVariant != variant) {
+            variant = wantVariant;
+            gl::UseProgram(programs_[variant].id);
+        }
+        const auto& loc = programs_[variant].loc;
+        gl::UniformMatrix4fv(loc.model, 1, GL_FALSE, item.model.m.data());
+        Color c = mat.color, t = mat.tintColor(), r = mat.rimColor();
+        gl::Uniform4f(loc.color, c.r, c.g, c.b, c.a);
+        gl::Uniform4f(loc.tint, t.r, t.g, t.b, t.a);
+        gl::Uniform4f(loc.rim, r.r, r.g, r.b, r.a);
+        gl::Uniform1f(loc.rimPower, mat.rimPower);
+        gl::Uniform1i(loc.unlit, mat.unlit ? 1 : 0);
         if (tex) gl::BindTexture(GL_TEXTURE_2D, tex);
         gl::BindVertexArray(g.vao);
         gl::DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);

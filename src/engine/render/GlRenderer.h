@@ -1,5 +1,5 @@
 #pragma once
-// Draws a sorted draw list with OpenGL 3.3: one shader program, one vertex
+// Draws a sorted draw list with OpenGL 3.3: a shader program per variant, one vertex
 // array per mesh uploaded once and again only when the mesh's version
 // changes, textures loaded once per path. Needs a current GL context.
 #include <cstdint>
@@ -10,6 +10,7 @@
 
 #include "engine/gfx/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Shaders.h"
 
 namespace engine {
 
@@ -83,11 +84,15 @@ private:
     void Release(GpuTarget& t);
     void Release(GpuMesh& g);
 
-    unsigned program_ = 0;
-    struct {
-        int model, viewProj, color, tint, rim, rimPower, unlit, particle, hasTexture, texture, lightDir,
-            lightColor, ambient, cameraPos;
-    } loc_{};
+    // One program per shader variant (plain colour, textured, soft particle).
+    struct Program {
+        unsigned id = 0;
+        struct {
+            int model, viewProj, color, tint, rim, rimPower, unlit, texture, lightDir, lightColor, ambient,
+                cameraPos;
+        } loc{};
+    };
+    Program programs_[shaders::kVariantCount];
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<std::string, TextureInfo> textures_;
     std::unordered_map<const RenderTexture*, GpuTarget> targets_;

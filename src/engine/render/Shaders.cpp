@@ -2,7 +2,10 @@
 
 namespace engine::shaders {
 
-const char* const kSceneVertex = R"(#version 330 core
+// Everything that is linear in the interpolated values (light, rim, tint) is
+// done per vertex, so the fragment stage, which limits a software rasteriser,
+// reads as few varyings as each variant needs.
+const char* const kSceneVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
@@ -10,6 +13,7 @@ layout(location = 3) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat4 u_viewProj;
 uniform vec4 u_color;
+uniform vec4 u_tint;
 uniform vec4 u_rim;
 uniform float u_rimPower;
 uniform int u_unlit;
@@ -17,47 +21,63 @@ uniform vec3 u_lightDir;     // the way the light travels
 uniform vec3 u_lightColor;   // colour x intensity
 uniform vec3 u_ambient;
 uniform vec3 u_cameraPos;
-out vec4 v_color;   // base colour with the light applied
-out vec3 v_rim;     // added on top
+out vec4 v_color;
+#ifdef TEXTURED
+out vec3 v_rim;     // added on top of the texture's colour
+#endif
+#if defined(TEXTURED) || defined(PARTICLE)
 out vec2 v_uv;
+#endif
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     vec4 base = u_color * a_color;
-    v_uv = a_uv;
-    if (u_unlit != 0) {
-        v_color = base;
-        v_rim = vec3(0.0);
-    } else {
-        // Lit per vertex: on a software rasteriser the per-pixel cost is what
-        // limits the frame, and the meshes are fine enough for smooth shading.
+    vec3 lit = base.rgb;
+    vec3 rim = vec3(0.0);
+    if (u_unlit == 0) {
         // Uniform or axis scales only, so the model matrix serves the normals.
         vec3 n = normalize(mat3(u_model) * a_normal);
         vec3 toEye = normalize(u_cameraPos - world.xyz);
         // Two-sided sheets are lit on the side that faces the camera.
         if (dot(n, toEye) < 0.0) n = -n;
         float diffuse = max(dot(n, -u_lightDir), 0.0);
-        v_color = vec4(base.rgb * (u_ambient + u_lightColor * diffuse), base.a);
-        v_rim = u_rim.rgb * pow(1.0 - max(dot(n, toEye), 0.0), u_rimPower);
+        lit = base.rgb * (u_ambient + u_lightColor * diffuse);
+        rim = u_rim.rgb * pow(1.0 - max(dot(n, toEye), 0.0), u_rimPower);
     }
+#ifdef TEXTURED
+    v_color = vec4(lit * u_tint.rgb, base.a * u_tint.a);
+    v_rim = rim * u_tint.rgb;
+#else
+    v_color = vec4((lit + rim) * u_tint.rgb, base.a * u_tint.a);
+#endif
+#if defined(TEXTURED) || defined(PARTICLE)
+    v_uv = a_uv;
+#endif
     gl_Position = u_viewProj * world;
 }
 )";
 
-const char* const kSceneFragment = R"(#version 330 core
+const char* const kSceneFragment = R"(
 in vec4 v_color;
+#ifdef TEXTURED
 in vec3 v_rim;
-in vec2 v_uv;
-uniform vec4 u_tint;
-uniform int u_particle;
-uniform int u_hasTexture;
 uniform sampler2D u_texture;
+#endif
+#if defined(TEXTURED) || defined(PARTICLE)
+in vec2 v_uv;
+#endif
 out vec4 fragColor;
 void main() {
-    vec4 c = v_color;
-    if (u_hasTexture != 0) c *= texture(u_texture, v_uv);
-    else if (u_particle != 0) c.a *= clamp((1.0 - length(v_uv * 2.0 - 1.0)) * 1.6, 0.0, 1.0);
-    fragColor = vec4((c.rgb + v_rim) * u_tint.rgb, c.a * u_tint.a);
+#if defined(TEXTURED)
+    vec4 t = texture(u_texture, v_uv);
+    fragColor = vec4(v_color.rgb * t.rgb + v_rim, v_color.a * t.a);
+#elif defined(PARTICLE)
+    fragColor = vec4(v_color.rgb, v_color.a * clamp((1.0 - length(v_uv * 2.0 - 1.0)) * 1.6, 0.0, 1.0));
+#else
+    fragColor = v_color;
+#endif
 }
 )";
+
+const char* const kVariantDefines[kVariantCount] = {"", "#define TEXTURED\n", "#define PARTICLE\n"};
 
 }  // namespace engine::shaders

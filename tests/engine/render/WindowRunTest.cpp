@@ -7,13 +7,16 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/MeshBuilder.h"
 #include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/ParticleEmitter.h"
 #include "engine/gfx/RenderTexture.h"
 #include "engine/input/Input.h"
+#include "engine/render/PngWriter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiBridge.h"
 #include "engine/render/WindowApp.h"
@@ -28,6 +31,20 @@
 #pragma GCC diagnostic pop
 
 using namespace engine;
+
+namespace {
+// A small window that writes a screenshot of its second frame and closes.
+WindowOptions ShotWindow(const std::string& path) {
+    WindowOptions o;
+    o.width = 320;
+    o.height = 180;
+    o.vsync = false;
+    o.fonts.commonChinese = false;
+    o.screenshotPath = path;
+    o.screenshotFrame = 2;
+    return o;
+}
+}  // namespace
 
 TEST(WindowRun, DrawsTheSceneAndWritesTheScreenshot) {
     if (!DisplayAvailable(true)) GTEST_SKIP() << "no display and no offscreen driver";
@@ -57,13 +74,7 @@ TEST(WindowRun, DrawsTheSceneAndWritesTheScreenshot) {
     std::string path = (std::filesystem::temp_directory_path() /
                         ("skate_window_run_" + std::to_string(getpid()) + ".png")).string();
     std::remove(path.c_str());
-    WindowOptions o;
-    o.width = 320;
-    o.height = 180;
-    o.vsync = false;
-    o.fonts.commonChinese = false;
-    o.screenshotPath = path;
-    o.screenshotFrame = 2;
+    WindowOptions o = ShotWindow(path);
     o.maxFrames = 10;  // the screenshot ends the run first
     // Window events reach Input: pushed during frame 1, seen in frame 2, with
     // y counted from the bottom of the 180-pixel-high window.
@@ -142,14 +153,7 @@ TEST(WindowRun, UiModelViewDrawsItsHierarchyOverTheScene) {
 
     std::string path = (std::filesystem::temp_directory_path() /
                         ("skate_window_modelview_" + std::to_string(getpid()) + ".png")).string();
-    WindowOptions o;
-    o.width = 320;
-    o.height = 180;
-    o.vsync = false;
-    o.fonts.commonChinese = false;
-    o.screenshotPath = path;
-    o.screenshotFrame = 2;
-    ASSERT_EQ(RunWindow(scene, o), 0);
+    ASSERT_EQ(RunWindow(scene, ShotWindow(path)), 0);
     Renderer::RemoveOverlay(overlay);
 
     int w = 0, h = 0, comp = 0;
@@ -162,4 +166,69 @@ TEST(WindowRun, UiModelViewDrawsItsHierarchyOverTheScene) {
     EXPECT_LT(at(5, 5)[1], 20);
     stbi_image_free(px);
     std::remove(path.c_str());
+}
+
+// Each shader variant applies the material's tint; the textured one samples
+// its image, the particle one fades its quad to a round edge.
+TEST(WindowRun, ShaderVariantsTintTextureAndFadeAsTheMaterialSays) {
+    if (!DisplayAvailable(true)) GTEST_SKIP() << "no display and no offscreen driver";
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("skate_window_variants_" + std::to_string(getpid()));
+    fs::create_directories(root);
+    const std::string oldRoot = Assets::Root();
+    Assets::SetRoot(root.string());
+    const uint8_t texel[4] = {200, 100, 50, 255};
+    std::vector<uint8_t> image;
+    for (int i = 0; i < 4; ++i) image.insert(image.end(), texel, texel + 4);
+    ASSERT_TRUE(WritePng((root / "tex.png").string(), 2, 2, 4, image.data()));
+
+    Scene scene;
+    GameObject* camObj = scene.CreateObject("cam");
+    camObj->AddComponent<Camera>()->backgroundColor = Color(0, 0, 1, 1);
+    camObj->transform().setPosition({0, 0, -5});
+    auto quad = [&](float x, MaterialPtr m) {
+        m->unlit = true;
+        scene.CreateObject("quad")->AddComponent<MeshRenderer>(MeshBuilder::Quad({2, 2}), m)->transform().setPosition(
+            {x, 0, 0});
+    };
+    auto plain = std::make_shared<Material>(Color::white());
+    plain->SetColor("_TintColor", Color(0, 1, 0, 1));
+    quad(-3, plain);
+    auto textured = std::make_shared<Material>(Color::white());
+    textured->texture = "tex.png";
+    textured->SetColor("_TintColor", Color(0.5f, 1, 1, 1));
+    quad(3, textured);
+    auto* emitter = scene.CreateObject("sparks")->AddComponent<ParticleEmitter>();
+    emitter->lifetime = 100;
+    emitter->speed = 0;
+    emitter->startSize = 2;
+    emitter->colorOverLife = ColorGradient(Color::white(), Color::white());
+    emitter->Emit(1);
+
+    std::string path = (root / "shot.png").string();
+    ASSERT_EQ(RunWindow(scene, ShotWindow(path)), 0);
+    Assets::SetRoot(oldRoot);
+
+    int w = 0, h = 0, comp = 0;
+    unsigned char* px = stbi_load(path.c_str(), &w, &h, &comp, 3);
+    ASSERT_NE(px, nullptr);
+    struct Case {
+        const char* what;
+        int x, y;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {"plain quad, tinted green", 66, 90, 0, 255, 0},
+        {"textured quad, red halved by the tint", 254, 90, 100, 100, 50},
+        {"particle centre", 160, 90, 255, 255, 255},
+        {"particle quad's corner, faded out", 185, 115, 0, 0, 255},
+    };
+    for (const Case& c : cases) {
+        const unsigned char* p = px + (static_cast<size_t>(c.y) * w + c.x) * 3;
+        EXPECT_NEAR(p[0], c.r, 6) << c.what;
+        EXPECT_NEAR(p[1], c.g, 6) << c.what;
+        EXPECT_NEAR(p[2], c.b, 6) << c.what;
+    }
+    stbi_image_free(px);
+    fs::remove_all(root);
 }
