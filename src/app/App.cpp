@@ -115,18 +115,27 @@ engine::WindowOptions WindowOptionsOf(const Options& o, FrameStats* stats) {
     return w;
 }
 
+// The window opens on the loading screen as soon as the screens and the
+// profile are in; the rest of the scene is built while it shows.
+bool OpenOnLoadingScreen(engine::Scene& scene, engine::WindowSession& session, Driver* driver) {
+    GameState* game = BuildGameSceneStart(scene);
+    engine::ConnectUi(engine::UiSystem::Instance());
+    if (!session.Open()) return false;
+    session.Present();
+    BuildGameSceneRest(scene, driver, game);
+    return true;
+}
+
 // A script played in the real window: every driver frame is a drawn frame, and
 // `screenshot FILE` writes a picture of it.
 int RunScriptInWindow(const Options& o) {
     engine::Scene scene;
     Driver driver(scene, std::cout, std::cerr);
-    BuildGameScene(scene, &driver);
-    engine::ConnectUi(engine::UiSystem::Instance());
     FrameStats stats;
     engine::WindowOptions w = WindowOptionsOf(o, &stats);
     w.vsync = false;
     engine::WindowSession session(scene, w);
-    if (!session.Open()) {
+    if (!OpenOnLoadingScreen(scene, session, &driver)) {
         std::cerr << "skate: no window could be opened (no display?); try --headless\n";
         return 2;
     }
@@ -147,10 +156,14 @@ int RunScriptInWindow(const Options& o) {
 int RunWindowed(const Options& o) {
     if (!o.script.empty()) return RunScriptInWindow(o);
     engine::Scene scene;
-    BuildGameScene(scene, nullptr);
-    engine::ConnectUi(engine::UiSystem::Instance());
     FrameStats stats;
-    int status = engine::RunWindow(scene, WindowOptionsOf(o, &stats));
+    engine::WindowSession session(scene, WindowOptionsOf(o, &stats));
+    int status = 1;
+    if (OpenOnLoadingScreen(scene, session, nullptr)) {
+        while (session.Step()) {
+        }
+        status = session.result();
+    }
     stats.Print(std::cout);
     if (!scene.quitRequested()) scene.Quit();
     engine::Prefs::Close();

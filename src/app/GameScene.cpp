@@ -176,6 +176,10 @@ void AddGameBranches(Driver& driver, GameState* game) {
 }  // namespace
 
 void BuildGameScene(engine::Scene& scene, Driver* driver) {
+    BuildGameSceneRest(scene, driver, BuildGameSceneStart(scene));
+}
+
+GameState* BuildGameSceneStart(engine::Scene& scene) {
     RegisterTemplateTypes();
     engine::AnimAssets::SetRoot(engine::Assets::Root());
     engine::Localization::LoadFolder(engine::Assets::Root() + "/Localization");
@@ -193,7 +197,10 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
     Vantor::Core::MainThreadDispatcher::InitializeOnLoad();
     engine::Prefs::Open(PrefsPath(engine::Application::persistentDataPath()));
     screens::Register();
-    GameState* game = AddGameController(scene);
+    return AddGameController(scene);
+}
+
+void BuildGameSceneRest(engine::Scene& scene, Driver* driver, GameState* game) {
     AddCameraRig(scene, game);
     Board* board = AddRun(scene, game, driver);
     if (game && game->gameUI && board) screens::Connect(scene, *game->gameUI, *game, *board);

@@ -392,7 +392,6 @@ bool WindowSession::Step(double frameTime) {
     if (!m.open || m.ended) return false;
     Scene& scene = m.scene;
     const WindowOptions& o = m.o;
-    ImGuiIO& io = ImGui::GetIO();
     Uint64 start = SDL_GetPerformanceCounter();
     if (!m.window.Pump(scene, true)) {
         scene.Quit();
@@ -412,6 +411,43 @@ bool WindowSession::Step(double frameTime) {
         m.ended = scene.quitRequested();
         return !m.ended;
     }
+    Draw();
+
+    ++m.frames;
+    bool shotTaken = false;
+    for (std::string path = Renderer::TakeDueScreenshot(scene.time().frameCount); !path.empty();
+         path = Renderer::TakeDueScreenshot(scene.time().frameCount)) {
+        if (!m.window.Screenshot(path)) m.result = 2;
+        shotTaken = true;
+    }
+    SDL_GL_SwapWindow(m.window.window());
+    if (o.afterFrame)
+        o.afterFrame(scene,
+                     static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(m.freq));
+
+    if (scene.quitRequested() || (o.maxFrames > 0 && m.frames >= o.maxFrames) ||
+        (m.screenshotRun && shotTaken && Renderer::pendingScreenshots() == 0))
+        m.ended = true;
+    return !m.ended;
+}
+
+void WindowSession::Present() {
+    Impl& m = *impl_;
+    if (!m.open || m.ended) return;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    Draw();
+    SDL_GL_SwapWindow(m.window.window());
+    if (m.o.afterFrame)
+        m.o.afterFrame(m.scene,
+                       static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(m.freq));
+}
+
+// The scene's cameras and the UI into the back buffer.
+void WindowSession::Draw() {
+    Impl& m = *impl_;
+    Scene& scene = m.scene;
+    const WindowOptions& o = m.o;
+    ImGuiIO& io = ImGui::GetIO();
     m.renderer.BeginFrame();
     auto clearScreen = [&] {
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -483,23 +519,6 @@ bool WindowSession::Step(double frameTime) {
     scene.RunGui();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-
-    ++m.frames;
-    bool shotTaken = false;
-    for (std::string path = Renderer::TakeDueScreenshot(scene.time().frameCount); !path.empty();
-         path = Renderer::TakeDueScreenshot(scene.time().frameCount)) {
-        if (!m.window.Screenshot(path)) m.result = 2;
-        shotTaken = true;
-    }
-    SDL_GL_SwapWindow(m.window.window());
-    if (o.afterFrame)
-        o.afterFrame(scene,
-                     static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(m.freq));
-
-    if (scene.quitRequested() || (o.maxFrames > 0 && m.frames >= o.maxFrames) ||
-        (m.screenshotRun && shotTaken && Renderer::pendingScreenshots() == 0))
-        m.ended = true;
-    return !m.ended;
 }
 
 int RunWindow(Scene& scene, const WindowOptions& o) {

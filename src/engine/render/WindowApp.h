@@ -62,9 +62,13 @@ public:
 
     bool Open();  // false when the window or the GL context could not be made
     bool Step(double frameTime = -1);
+    // Draws what the scene shows now without running a frame of it (no game
+    // time passes): the loading screen while the rest of the scene is built.
+    void Present();
     int result() const;  // 0, or 2 when a screenshot failed
 
 private:
+    void Draw();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
