@@ -70,35 +70,44 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Moved();
     GameObject::HierarchyChanged();
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         auto div = [](float a, float b) { return b != 0.0f ? a / b : a; };
-        localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        setLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
     }
     owner_->scene().ApplyActiveChanges(before);
 }
 
-Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Transform::ComputeWorld() const {
+    if (parent_) {
+        if (!parent_->worldValid_) parent_->ComputeWorld();
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldValid_ = true;
+}
+
+void Transform::MarkSubtreeStale() {
+    worldValid_ = false;
+    for (Transform* c : children_)
+        if (c->worldValid_) c->MarkSubtreeStale();
 }
 
 void Transform::setPosition(Vector3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
-
-Quaternion Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 void Transform::setRotation(Quaternion q) {
-    localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q;
-}
-
-Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+    setLocalRotation(parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q);
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
@@ -114,7 +123,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 w) const {
 }
 
 void Transform::Rotate(Vector3 e) {
-    localRotation_ = (localRotation_ * Quaternion::Euler(e)).normalized();
+    setLocalRotation((localRotation_ * Quaternion::Euler(e)).normalized());
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {

@@ -32,22 +32,40 @@ public:
     void SetSiblingIndex(int index);
 
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; }
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Moved();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(Quaternion q) { localRotation_ = q; }
+    void setLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        Moved();
+    }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 s) { localScale_ = s; }
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        Moved();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void setLocalEulerAngles(Vector3 e) { localRotation_ = Quaternion::Euler(e); }
+    void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
 
-    Vector3 position() const;
+    Vector3 position() const {
+        if (!worldValid_) ComputeWorld();
+        return worldPosition_;
+    }
     void setPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        if (!worldValid_) ComputeWorld();
+        return worldRotation_;
+    }
     void setRotation(Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vector3 e) { setRotation(Quaternion::Euler(e)); }
     // Product of the scales up the hierarchy (ignores skew from rotated parents).
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        if (!worldValid_) ComputeWorld();
+        return worldScale_;
+    }
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
     Vector3 up() const { return rotation() * Vector3::up(); }
@@ -65,12 +83,25 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    // The world pose is read far more often than it changes: it is kept, as
+    // the parent chain computes it, until this transform or one above it
+    // changes. A stale transform has only stale ones below it.
+    void ComputeWorld() const;
+    void Moved() {
+        if (worldValid_) MarkSubtreeStale();
+    }
+    void MarkSubtreeStale();
+
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::one();
+    mutable bool worldValid_ = false;
 };
 
 class GameObject : public Alive {

@@ -346,6 +346,7 @@ void Scene::MarkDestroy(GameObject* obj, bool) {
         auto& s = p->children_;
         s.erase(std::find(s.begin(), s.end(), &obj->transform()));
         obj->transform().parent_ = nullptr;
+        obj->transform().Moved();
         GameObject::HierarchyChanged();
     }
     obj->MarkDead();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +190,86 @@ TEST(SceneHierarchy, FindByPathAndWorldPlacement) {
     EXPECT_NEAR(arm->transform().position().x, 3.0f, 1e-4f);
     arm->transform().SetParent(&root->transform(), false);
     EXPECT_NEAR(arm->transform().localPosition().x, -7.0f, 1e-4f);
+}
+
+namespace {
+// The world pose straight from the locals up the parent chain, as the
+// transform defines it; its kept copy must match it bit for bit.
+Vector3 ChainPoint(const Transform& t, Vector3 p) {
+    Vector3 inParent = t.localPosition() + t.localRotation() * Vector3::Scale(t.localScale(), p);
+    return t.parent() ? ChainPoint(*t.parent(), inParent) : inParent;
+}
+Vector3 ChainPosition(const Transform& t) {
+    return t.parent() ? ChainPoint(*t.parent(), t.localPosition()) : t.localPosition();
+}
+Quaternion ChainRotation(const Transform& t) {
+    return t.parent() ? ChainRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
+Vector3 ChainScale(const Transform& t) {
+    return t.parent() ? Vector3::Scale(ChainScale(*t.parent()), t.localScale()) : t.localScale();
+}
+}  // namespace
+
+TEST(SceneHierarchy, KeptWorldPoseFollowsEveryChangeAboveAndBelow) {
+    Scene scene;
+    GameObject* root = scene.CreateObject("Root");
+    GameObject* arm = scene.CreateObject("Arm", root);
+    GameObject* hand = scene.CreateObject("Hand", arm);
+    GameObject* finger = scene.CreateObject("Finger", hand);
+    GameObject* other = scene.CreateObject("Other");
+    root->transform().setLocalRotation(Quaternion::Euler(10, 20, 30));
+    root->transform().setLocalScale({1.5f, 0.5f, 2});
+    arm->transform().setLocalPosition({0.3f, 1, -2});
+    hand->transform().setLocalPosition({1, 0.25f, 0});
+    hand->transform().setLocalRotation(Quaternion::Euler(0, 45, 0));
+    finger->transform().setLocalPosition({0, 0.1f, 0.7f});
+    other->transform().setPosition({-4, 2, 1});
+    other->transform().setLocalRotation(Quaternion::Euler(0, 0, 77));
+
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+    };
+    Transform& r = root->transform();
+    Transform& a = arm->transform();
+    Transform& h = hand->transform();
+    Transform& f = finger->transform();
+    const Step steps[] = {
+        {"nothing yet", [] {}},
+        {"root moved", [&] { r.setLocalPosition({5, -1, 0.5f}); }},
+        {"root turned in the world", [&] { r.setRotation(Quaternion::Euler(0, 90, 5)); }},
+        {"root rescaled", [&] { r.setLocalScale({2, 2, 0.25f}); }},
+        {"arm turned locally", [&] { a.Rotate({15, 0, 40}); }},
+        {"hand placed in the world", [&] { h.setPosition({1, 2, 3}); }},
+        {"finger placed, then its parent moved", [&] {
+             f.setPosition({0, 0, 0});
+             h.setLocalPosition({0.5f, 0.5f, 0.5f});
+         }},
+        {"arm re-parented keeping the world pose", [&] { a.SetParent(&other->transform(), true); }},
+        {"arm re-parented keeping its locals", [&] { a.SetParent(&r, false); }},
+        {"hand unparented", [&] { h.SetParent(nullptr, true); }},
+        {"the new root turned around a point", [&] { h.RotateAround({1, 1, 1}, {0, 1, 0}, 33); }},
+        {"arm destroyed with the finger's old chain gone", [&] {
+             f.SetParent(&other->transform(), false);
+             scene.DestroyImmediate(arm);
+         }},
+    };
+    const Transform* all[] = {&r, &h, &f, &other->transform()};
+    for (const Step& step : steps) {
+        step.apply();
+        for (const Transform* t : all) {
+            // Read twice: the first read may fill the kept copy, the second uses it.
+            for (int read = 0; read < 2; ++read) {
+                Vector3 p = t->position(), s = t->lossyScale();
+                Quaternion q = t->rotation();
+                Vector3 wp = ChainPosition(*t), ws = ChainScale(*t);
+                Quaternion wq = ChainRotation(*t);
+                EXPECT_EQ(std::memcmp(&p, &wp, sizeof p), 0) << step.what << ": " << t->gameObject()->name();
+                EXPECT_EQ(std::memcmp(&q, &wq, sizeof q), 0) << step.what << ": " << t->gameObject()->name();
+                EXPECT_EQ(std::memcmp(&s, &ws, sizeof s), 0) << step.what << ": " << t->gameObject()->name();
+            }
+        }
+    }
 }
 
 TEST(SceneCurrent, EndingScenesOutOfOrderNeverLeavesAFreedOneCurrent) {
