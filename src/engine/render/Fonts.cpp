@@ -1,6 +1,7 @@
 #include "engine/render/Fonts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <deque>
 #include <set>
@@ -11,6 +12,45 @@
 
 namespace engine {
 namespace {
+
+// A font file's bytes in ImGui's allocator. Every size added from it reads
+// this one copy: ImGui would copy the file for each size it does not own
+// (the Chinese face is 5 MB), so the first size takes it over and the others
+// only borrow it.
+struct FontFile {
+    void* data = nullptr;
+    int size = 0;
+    bool handedOver = false;
+
+    bool Read(const std::string& path) {
+        Release();
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        long n = std::fseek(f, 0, SEEK_END) == 0 ? std::ftell(f) : -1;
+        if (n > 0 && n < INT_MAX && std::fseek(f, 0, SEEK_SET) == 0) {
+            data = IM_ALLOC(static_cast<size_t>(n));
+            size = static_cast<int>(n);
+            if (std::fread(data, 1, static_cast<size_t>(n), f) != static_cast<size_t>(n)) Release();
+        }
+        std::fclose(f);
+        return data != nullptr;
+    }
+    bool empty() const { return data == nullptr; }
+    ImFont* AddTo(ImFontAtlas& atlas, float pixels, ImFontConfig cfg, const ImWchar* ranges) {
+        cfg.FontDataOwnedByAtlas = true;  // no copy
+        ImFont* f = atlas.AddFontFromMemoryTTF(data, size, pixels, &cfg, ranges);
+        if (handedOver) atlas.ConfigData.back().FontDataOwnedByAtlas = false;  // the first size frees it
+        handedOver = true;
+        return f;
+    }
+    // After the atlas's ClearInputData (which freed a handed-over copy).
+    void Release() {
+        if (data && !handedOver) IM_FREE(data);
+        data = nullptr;
+        size = 0;
+        handedOver = false;
+    }
+};
 
 struct State {
     FontOptions options;
@@ -25,23 +65,13 @@ struct State {
     std::vector<ImFont*> pageFonts;
     bool pageDirty = false;
     std::deque<ImVector<ImWchar>> ranges;  // must outlive an atlas build; stay put
-    std::vector<char> latinData, cjkData;   // font files during a build
+    FontFile latin, cjk;                    // font files during a build
     ImFont* font = nullptr;                 // the base tier
 };
 
 State& S() {
     static State s;
     return s;
-}
-
-bool ReadFile(const std::string& path, std::vector<char>& out) {
-    out.clear();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.insert(out.end(), buf, buf + n);
-    std::fclose(f);
-    return !out.empty();
 }
 
 // UTF-8 to code points of the basic plane (ImGui 1.86 keeps 16-bit glyph
@@ -104,18 +134,14 @@ size_t TierFor(float pixelSize) {
 ImFont* AddTier(ImFontAtlas& atlas, float size, const ImVector<ImWchar>& ranges, bool withCjk) {
     State& s = S();
     ImFontConfig cfg;
-    cfg.FontDataOwnedByAtlas = false;
     cfg.OversampleH = size <= 30 ? 2 : 1;  // sub-pixel placement matters for small text only
-    ImFont* f = atlas.AddFontFromMemoryTTF(s.latinData.data(), static_cast<int>(s.latinData.size()), size,
-                                           &cfg, ranges.Data);
-    if (f && withCjk && !s.cjkData.empty()) {
+    ImFont* f = s.latin.AddTo(atlas, size, cfg, ranges.Data);
+    if (f && withCjk && !s.cjk.empty()) {
         ImFontConfig merge;
-        merge.FontDataOwnedByAtlas = false;
         merge.MergeMode = true;
         merge.OversampleH = 1;
         merge.PixelSnapH = true;
-        f = atlas.AddFontFromMemoryTTF(s.cjkData.data(), static_cast<int>(s.cjkData.size()), size, &merge,
-                                       ranges.Data);
+        f = s.cjk.AddTo(atlas, size, merge, ranges.Data);
     }
     return f;
 }
@@ -224,9 +250,9 @@ bool Fonts::Build(ImFontAtlas& atlas) {
     s.pageFonts.assign(s.tiers.size(), nullptr);
     s.pageDirty = false;
 
-    if (!ReadFile(o.latinFile, s.latinData))
+    if (!s.latin.Read(o.latinFile))
         return Fallback(atlas, ("UI font " + o.latinFile + " is missing; using the built-in font").c_str());
-    bool cjk = ReadFile(o.cjkFile, s.cjkData);
+    bool cjk = s.cjk.Read(o.cjkFile);
     if (!cjk) Log::Warning("CJK font " + o.cjkFile + " is missing; Chinese texts will show as boxes");
 
     // Other tiers take the fed characters outside the CJK blocks (accents,
@@ -245,11 +271,9 @@ bool Fonts::Build(ImFontAtlas& atlas) {
     }
     s.font = s.fonts[s.base];
     bool ok = s.font && atlas.Build();
-    atlas.ClearInputData();  // the file bytes go next; the glyphs stay
-    s.latinData.clear();
-    s.latinData.shrink_to_fit();
-    s.cjkData.clear();
-    s.cjkData.shrink_to_fit();
+    atlas.ClearInputData();  // the file bytes go; the glyphs stay
+    s.latin.Release();
+    s.cjk.Release();
     if (!ok) return Fallback(atlas, "UI fonts could not be built; using the built-in font");
     Log::Write("UI font atlas " + std::to_string(atlas.TexWidth) + "x" + std::to_string(atlas.TexHeight) +
                ", " + std::to_string(s.font->Glyphs.Size) + " glyphs at " +
@@ -268,8 +292,8 @@ bool Fonts::BuildPage(ImFontAtlas& page) {
     for (auto& w : s.pageWanted) any = any || !w.empty();
     if (!any) return false;
     const FontOptions& o = s.options;
-    if (!ReadFile(o.latinFile, s.latinData)) return false;
-    bool cjk = ReadFile(o.cjkFile, s.cjkData);
+    if (!s.latin.Read(o.latinFile)) return false;
+    bool cjk = s.cjk.Read(o.cjkFile);
     s.ranges.clear();  // the main atlas is built and holds no ranges any more
     // The space and the fallback mark keep every page font non-empty in its first face.
     static const ImWchar kMinimal[] = {0x0020, 0x0020, 0x003F, 0x003F, 0};
@@ -278,10 +302,8 @@ bool Fonts::BuildPage(ImFontAtlas& page) {
             s.pageFonts[t] = AddTier(page, s.tiers[t], Ranges(s.pageWanted[t], 0, kMinimal), cjk);
     bool ok = page.Build();
     page.ClearInputData();
-    s.latinData.clear();
-    s.latinData.shrink_to_fit();
-    s.cjkData.clear();
-    s.cjkData.shrink_to_fit();
+    s.latin.Release();
+    s.cjk.Release();
     if (!ok) {
         page.Clear();
         s.pageFonts.assign(s.tiers.size(), nullptr);
