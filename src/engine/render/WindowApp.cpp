@@ -289,33 +289,50 @@ bool DisplayAvailable(bool allowOffscreen) {
     return ok;
 }
 
-// The font page of characters met after load, in its own texture.
-class FontPage {
+// A font atlas's texture: its one-channel coverage read as (1, 1, 1, a),
+// which is what ImGui's RGBA copy of it holds, in a quarter of the memory
+// (the software renderer keeps its own copy of every texture).
+class AtlasTexture {
 public:
-    ~FontPage() { Release(); }
-    void Rebuild() {
+    ~AtlasTexture() { Release(); }
+    void Upload(ImFontAtlas& atlas) {
         Release();
-        if (!Fonts::BuildPage(atlas_)) return;
         unsigned char* pixels = nullptr;
         int w = 0, h = 0;
-        atlas_.GetTexDataAsRGBA32(&pixels, &w, &h);
+        atlas.GetTexDataAsAlpha8(&pixels, &w, &h);
         gl::GenTextures(1, &texture_);
         gl::BindTexture(GL_TEXTURE_2D, texture_);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        atlas_.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_)));
-        atlas_.ClearTexData();
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+        atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_)));
+        atlas.ClearTexData();
     }
-
-private:
     void Release() {
         if (texture_) gl::DeleteTextures(1, &texture_);
         texture_ = 0;
     }
-    ImFontAtlas atlas_;
+
+private:
     GLuint texture_ = 0;
+};
+
+// The font page of characters met after load, in its own texture.
+class FontPage {
+public:
+    void Rebuild() {
+        texture_.Release();
+        if (Fonts::BuildPage(atlas_)) texture_.Upload(atlas_);
+    }
+
+private:
+    ImFontAtlas atlas_;
+    AtlasTexture texture_;
 };
 
 struct WindowSession::Impl {
@@ -324,6 +341,7 @@ struct WindowSession::Impl {
     // Shared with the ImGui context, which leaves it alone at its end.
     std::unique_ptr<ImFontAtlas> atlas = std::make_unique<ImFontAtlas>();
     Window window;
+    AtlasTexture fontTexture;  // the main atlas's
     FontPage fontPage;
     RenderTexturePtr sceneTarget;  // the scene below full resolution
     GlRenderer renderer;
@@ -373,9 +391,18 @@ bool WindowSession::Open() {
     ImGui_ImplSDL2_InitForOpenGL(m.window.window(), m.window.context());
     ImGui_ImplOpenGL3_Init("#version 330 core");
     io.FontDefault = Fonts::main();  // debug panels too
-    // The texture now, then the atlas's own copies of its pixels can go.
-    ImGui_ImplOpenGL3_CreateDeviceObjects();
-    io.Fonts->ClearTexData();
+    // The backend's own font texture would be an RGBA copy of the atlas: it
+    // makes it from a one-pixel stand-in, and the atlas gets ours.
+    {
+        ImFontAtlas standIn;
+        standIn.TexPixelsAlpha8 = static_cast<unsigned char*>(IM_ALLOC(1));
+        standIn.TexPixelsAlpha8[0] = 0xFF;
+        standIn.TexWidth = standIn.TexHeight = 1;
+        io.Fonts = &standIn;
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
+        io.Fonts = m.atlas.get();
+    }
+    m.fontTexture.Upload(*io.Fonts);
 
     Input::Attach(m.scene);
     if (!m.o.screenshotPath.empty()) Renderer::RequestScreenshot(m.o.screenshotPath, m.o.screenshotFrame);
@@ -506,9 +533,7 @@ void WindowSession::Draw() {
     if (Fonts::needsRebuild()) {
         Fonts::Build(*io.Fonts);
         io.FontDefault = Fonts::main();
-        ImGui_ImplOpenGL3_DestroyFontsTexture();
-        ImGui_ImplOpenGL3_CreateFontsTexture();
-        io.Fonts->ClearTexData();
+        m.fontTexture.Upload(*io.Fonts);
     }
     if (Fonts::pagePending()) m.fontPage.Rebuild();
     ImGui_ImplOpenGL3_NewFrame();
