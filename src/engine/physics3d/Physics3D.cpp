@@ -58,7 +58,13 @@ Physics3D& Physics3D::Of(Scene& scene) {
 
 void Physics3D::Awake() {
     if (world_) return;
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contacts and pair algorithms (4.4 MB,
+    // all touched at start); a few bodies need far fewer, and past the pools
+    // Bullet takes single ones from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
