@@ -7,7 +7,10 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : name_(std::move(name)), samples_(std::move(samples)), sampleRate_(sampleRate > 0 ? sampleRate : 1) {}
+    : name_(std::move(name)), floats_(std::move(samples)), sampleRate_(sampleRate > 0 ? sampleRate : 1) {}
+
+AudioClip::AudioClip(std::string name, std::vector<int16_t> pcm16, int sampleRate)
+    : name_(std::move(name)), pcm16_(std::move(pcm16)), sampleRate_(sampleRate > 0 ? sampleRate : 1) {}
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string name, std::string* error) {
     SDL_AudioSpec spec;
@@ -17,6 +20,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::stri
     if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
         if (error) *error = SDL_GetError();
         return nullptr;
+    }
+    if (spec.format == AUDIO_S16SYS && spec.channels == 1) {
+        std::vector<int16_t> pcm(len / sizeof(int16_t));
+        std::memcpy(pcm.data(), buf, pcm.size() * sizeof(int16_t));
+        SDL_FreeWAV(buf);
+        return std::make_shared<AudioClip>(std::move(name), std::move(pcm), spec.freq);
     }
     SDL_AudioCVT cvt;
     int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq);

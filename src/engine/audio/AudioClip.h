@@ -1,7 +1,10 @@
 #pragma once
-// A sound in the mixer's sample format: mono 32-bit float at the clip's own
-// rate. The mixer resamples on playback, so one step handles both the rate
-// and the pitch.
+// A mono sound at the clip's own rate, in the mixer's sample values (floats,
+// full scale ±1). Clips read from 16-bit mono files keep those 16-bit
+// samples, half the memory of floats, and give the same floats on reading
+// (x / 32768, exactly what converting them up front gave). The mixer
+// resamples on playback, so one step handles both the rate and the pitch.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,22 +14,29 @@ namespace engine {
 class AudioClip {
 public:
     AudioClip(std::string name, std::vector<float> samples, int sampleRate);
+    AudioClip(std::string name, std::vector<int16_t> pcm16, int sampleRate);
 
     const std::string& name() const { return name_; }
-    const std::vector<float>& samples() const { return samples_; }
     int sampleRate() const { return sampleRate_; }
-    size_t frames() const { return samples_.size(); }
+    size_t frames() const { return floats_.empty() ? pcm16_.size() : floats_.size(); }
     // Seconds at pitch 1.
-    double length() const {
-        return sampleRate_ > 0 ? static_cast<double>(samples_.size()) / sampleRate_ : 0.0;
-    }
+    double length() const { return sampleRate_ > 0 ? static_cast<double>(frames()) / sampleRate_ : 0.0; }
+    // Sample i (< frames()) in the mixer's scale.
+    float sample(size_t i) const { return floats_.empty() ? pcm16_[i] * kPcm16Scale : floats_[i]; }
+    // The stored samples: one of them is empty.
+    const std::vector<float>& floats() const { return floats_; }
+    const std::vector<int16_t>& pcm16() const { return pcm16_; }
 
-    // Reads a WAV file and converts it to mono float; null with *error set on failure.
+    static constexpr float kPcm16Scale = 1.0f / 32768.0f;
+
+    // Reads a WAV file (16-bit mono kept as it is, other formats converted to
+    // mono float); null with *error set on failure.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& path, std::string name, std::string* error);
 
 private:
     std::string name_;
-    std::vector<float> samples_;
+    std::vector<float> floats_;
+    std::vector<int16_t> pcm16_;
     int sampleRate_;
 };
 

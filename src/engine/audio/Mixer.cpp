@@ -244,13 +244,13 @@ void Mixer::Mix(float* out, int frames, int channels) {
     for (size_t vi = 0; vi < voices_.size(); ++vi) {
         Voice& v = voices_[vi];
         if (!v.busy || v.paused) continue;
-        const std::vector<float>& s = v.clip->samples();
-        const size_t n = s.size();
+        const AudioClip& clip = *v.clip;
+        const size_t n = clip.frames();
         if (n == 0) {
             Finish(vi, VoiceEnd::PlayedOut);
             continue;
         }
-        const double step = v.pitch * v.clip->sampleRate() * perFrame;
+        const double step = v.pitch * clip.sampleRate() * perFrame;
         const float fadeStep = static_cast<float>(v.fadePerSecond * perFrame);
         const float volStart = v.appliedVolume;
         const float volDelta = (v.volume - volStart) / static_cast<float>(frames);
@@ -258,8 +258,8 @@ void Mixer::Mix(float* out, int frames, int channels) {
         for (int i = 0; i < frames; ++i) {
             size_t idx = static_cast<size_t>(v.position);
             float frac = static_cast<float>(v.position - static_cast<double>(idx));
-            float a = s[idx];
-            float b = idx + 1 < n ? s[idx + 1] : (v.loop ? s[0] : a);
+            float a = clip.sample(idx);
+            float b = idx + 1 < n ? clip.sample(idx + 1) : (v.loop ? clip.sample(0) : a);
             float gain = (volStart + volDelta * static_cast<float>(i)) * v.fadeGain;
             out[static_cast<size_t>(i) * channels] += (a + (b - a) * frac) * gain;
             if (fadeStep > 0) {

@@ -1,5 +1,8 @@
 // The clips in assets/Sfx load through the clip library in the mixer's format.
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -69,6 +72,40 @@ TEST(ShippedClips, EveryClipTheGameNamesLoadsShortAndSmall) {
     EXPECT_LT(total, 3u * 1024 * 1024);
 }
 
+TEST(ShippedClips, SixteenBitClipsStayHalfSizeAndReadAsSdlsFloatConversion) {
+    ClipLibrary lib;
+    lib.SetAssetsRoot(kAssets);
+    for (const char* name : {"sfx_coinPickup", "music_main"}) {
+        auto clip = lib.Get(name);
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_TRUE(clip->floats().empty()) << name;
+        EXPECT_EQ(clip->pcm16().size(), clip->frames()) << name;
+        // The floats the mixer used to get: SDL's own conversion of the file.
+        SDL_AudioSpec spec;
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        ASSERT_NE(SDL_LoadWAV((kAssets + "/Sfx/" + name + ".wav").c_str(), &spec, &buf, &len), nullptr);
+        SDL_AudioCVT cvt;
+        ASSERT_GT(SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq), 0);
+        std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult));
+        std::memcpy(work.data(), buf, len);
+        SDL_FreeWAV(buf);
+        cvt.buf = work.data();
+        cvt.len = static_cast<int>(len);
+        ASSERT_EQ(SDL_ConvertAudio(&cvt), 0);
+        std::vector<float> expected(static_cast<size_t>(cvt.len_cvt) / sizeof(float));
+        std::memcpy(expected.data(), work.data(), expected.size() * sizeof(float));
+        ASSERT_EQ(expected.size(), clip->frames()) << name;
+        size_t differing = 0, nonZero = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            differing += clip->sample(i) != expected[i];
+            nonZero += expected[i] != 0.0f;
+        }
+        EXPECT_EQ(differing, 0u) << name;
+        EXPECT_GT(nonZero, expected.size() / 2) << name;
+    }
+}
+
 namespace {
 void WriteStereoWav(const fs::path& p, int rate, int frames, int16_t left, int16_t right) {
     std::ofstream f(p, std::ios::binary);
@@ -106,7 +143,8 @@ TEST(ShippedClips, OtherWavFormatsAreConvertedAndBadFilesAreReportedOnce) {
     EXPECT_EQ(clip->sampleRate(), 44100);
     EXPECT_EQ(clip->frames(), 4410u);
     EXPECT_NEAR(clip->length(), 0.1, 1e-9);
-    EXPECT_NEAR(clip->samples()[100], 0.3f, 0.01f);
+    EXPECT_NEAR(clip->sample(100), 0.3f, 0.01f);
+    EXPECT_FALSE(clip->floats().empty());  // converted, not kept as 16-bit
     LogCapture log;
     EXPECT_EQ(lib.Get("broken"), nullptr);
     EXPECT_EQ(lib.Get("broken"), nullptr);
