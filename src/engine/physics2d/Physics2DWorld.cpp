@@ -567,12 +567,15 @@ class RayCollector : public b2RayCastCallback {
 public:
     RayCollector(uint32_t mask, bool hitTriggers, bool all)
         : mask_(mask), hitTriggers_(hitTriggers), all_(all) {}
+    // Whether a hit on this fixture would be taken; the rest are ignored.
+    bool Wants(b2Fixture* f) const {
+        const Collider2D* c = ColliderOf(f);
+        return c && (mask_ & Layers::Bit(c->layer())) && (hitTriggers_ || !c->isTrigger());
+    }
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (!Wants(f)) return -1;
         Collider2D* c = ColliderOf(f);
-        if (!c) return -1;
         int layer = c->layer();
-        if (!(mask_ & Layers::Bit(layer))) return -1;
-        if (c->isTrigger() && !hitTriggers_) return -1;
         RaycastHit2D h;
         h.point = {point.x, point.y};
         h.normal = {normal.x, normal.y};
@@ -597,6 +600,36 @@ private:
     bool all_;
 };
 
+// The world's own ray walk over the broadphase, with the collector's filter
+// ahead of the shape test: a fixture it would ignore is never ray-tested.
+// Skipping it leaves the walk as it was (an ignored hit keeps the fraction,
+// as a miss does), so the hits and their order are the world's.
+class FilteredRayWalk {
+public:
+    FilteredRayWalk(const b2BroadPhase& bp, RayCollector& rays) : bp_(bp), rays_(rays) {}
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(bp_.GetUserData(proxyId));
+        b2Fixture* f = proxy->fixture;
+        if (!rays_.Wants(f)) return -1.0f;
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
+        float fraction = out.fraction;
+        b2Vec2 point = (1.0f - fraction) * input.p1 + fraction * input.p2;
+        return rays_.ReportFixture(f, point, out.normal, fraction);
+    }
+    void Run(const b2Vec2& p1, const b2Vec2& p2) {
+        b2RayCastInput input;
+        input.p1 = p1;
+        input.p2 = p2;
+        input.maxFraction = 1.0f;
+        bp_.RayCast(this, input);
+    }
+
+private:
+    const b2BroadPhase& bp_;
+    RayCollector& rays_;
+};
+
 bool RayEnds(Vector2 origin, Vector2 direction, float& distance, b2Vec2& p1, b2Vec2& p2) {
     if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return false;
     if (!std::isfinite(direction.x) || !std::isfinite(direction.y)) return false;
@@ -615,7 +648,7 @@ RaycastHit2D Physics2DWorld::Raycast(Vector2 origin, Vector2 direction, float di
     b2Vec2 p1, p2;
     if (!world_ || !RayEnds(origin, direction, distance, p1, p2)) return {};
     RayCollector rays(layerMask, queriesHitTriggers_, false);
-    world_->RayCast(&rays, p1, p2);
+    FilteredRayWalk(world_->GetContactManager().m_broadPhase, rays).Run(p1, p2);
     if (!rays.found) return {};
     RaycastHit2D h = rays.closest;
     h.distance = h.fraction * distance;
@@ -627,7 +660,7 @@ std::vector<RaycastHit2D> Physics2DWorld::RaycastAll(Vector2 origin, Vector2 dir
     b2Vec2 p1, p2;
     if (!world_ || !RayEnds(origin, direction, distance, p1, p2)) return {};
     RayCollector rays(layerMask, queriesHitTriggers_, true);
-    world_->RayCast(&rays, p1, p2);
+    FilteredRayWalk(world_->GetContactManager().m_broadPhase, rays).Run(p1, p2);
     std::vector<RaycastHit2D>& hits = rays.hits;
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) {
         if (a.fraction != b.fraction) return a.fraction < b.fraction;
