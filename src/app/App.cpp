@@ -118,11 +118,11 @@ engine::WindowOptions WindowOptionsOf(const Options& o, FrameStats* stats) {
 // The window opens on the loading screen as soon as the screens and the
 // profile are in; the rest of the scene is built while it shows.
 bool OpenOnLoadingScreen(engine::Scene& scene, engine::WindowSession& session, Driver* driver) {
-    GameState* game = BuildGameSceneStart(scene);
+    UIDebug* panel = BuildGameSceneStart(scene);
     engine::ConnectUi(engine::UiSystem::Instance());
     if (!session.Open()) return false;
     session.Present();
-    BuildGameSceneRest(scene, driver, game);
+    BuildGameSceneRest(scene, driver, panel);
     return true;
 }
 

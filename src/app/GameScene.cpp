@@ -86,10 +86,12 @@ GameSettings ReadGameSettings() {
 
 // The screen manager and the tuning panel come first: the controller finds
 // them at its creation.
-GameState* AddGameController(engine::Scene& scene) {
+UIDebug* AddScreens(engine::Scene& scene) {
     scene.CreateObject("GameUI")->AddComponent<GameUI>();
-    auto* panel = scene.CreateObject("UIDebug")->AddComponent<UIDebug>();
+    return scene.CreateObject("UIDebug")->AddComponent<UIDebug>();
+}
 
+GameState* AddGameController(engine::Scene& scene, UIDebug* panel) {
     auto* object = scene.CreateObject("GameState");
     auto* music = scene.CreateObject("BackgroundMusic", object)->AddComponent<engine::AudioSource>();
     if (auto* audio = engine::AudioSystem::Current()) music->setClip(audio->GetClip("music_main"));
@@ -179,7 +181,7 @@ void BuildGameScene(engine::Scene& scene, Driver* driver) {
     BuildGameSceneRest(scene, driver, BuildGameSceneStart(scene));
 }
 
-GameState* BuildGameSceneStart(engine::Scene& scene) {
+UIDebug* BuildGameSceneStart(engine::Scene& scene) {
     RegisterTemplateTypes();
     engine::AnimAssets::SetRoot(engine::Assets::Root());
     engine::Localization::LoadFolder(engine::Assets::Root() + "/Localization");
@@ -197,10 +199,15 @@ GameState* BuildGameSceneStart(engine::Scene& scene) {
     Vantor::Core::MainThreadDispatcher::InitializeOnLoad();
     engine::Prefs::Open(PrefsPath(engine::Application::persistentDataPath()));
     screens::Register();
-    return AddGameController(scene);
+    // The saved language now, so the loading screen and the font atlas are in it
+    // from the first picture (the profile's load sets the same again).
+    engine::Localization::SetCurrentLanguage(
+        engine::Prefs::GetString("CurrentLanguage", engine::Localization::CurrentLanguage()));
+    return AddScreens(scene);
 }
 
-void BuildGameSceneRest(engine::Scene& scene, Driver* driver, GameState* game) {
+void BuildGameSceneRest(engine::Scene& scene, Driver* driver, UIDebug* panel) {
+    GameState* game = AddGameController(scene, panel);
     AddCameraRig(scene, game);
     Board* board = AddRun(scene, game, driver);
     if (game && game->gameUI && board) screens::Connect(scene, *game->gameUI, *game, *board);

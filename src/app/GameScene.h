@@ -2,7 +2,7 @@
 // Assembles the game scene: the objects the engine creates at load, in order.
 #include "engine/core/Scene.h"
 
-class GameState;
+class UIDebug;
 
 namespace app {
 
@@ -12,11 +12,11 @@ class Driver;
 // also registers its dump branches and script commands there.
 void BuildGameScene(engine::Scene& scene, Driver* driver);
 // The same in two steps, for a window that shows the loading screen between
-// them: first the screens and the game controller with its profile (what the
-// loading screen and the font atlas need), then the camera, the run, the
-// services and the driver's commands. Nothing runs between the two.
-GameState* BuildGameSceneStart(engine::Scene& scene);
-void BuildGameSceneRest(engine::Scene& scene, Driver* driver, GameState* game);
+// them: first the screens in the saved language (what the loading screen and
+// the font atlas need), then the game controller with its profile, the camera,
+// the run, the services and the driver's commands. Nothing runs between the two.
+UIDebug* BuildGameSceneStart(engine::Scene& scene);
+void BuildGameSceneRest(engine::Scene& scene, Driver* driver, UIDebug* panel);
 
 // Where the profile store lives inside the data folder.
 std::string PrefsPath(const std::string& dataDir);
