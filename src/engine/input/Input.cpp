@@ -250,6 +250,13 @@ void Input::InjectReleaseAll() {
     Push({Event::Kind::ReleaseAll, 0, false, false, {}, TouchPhase::Began, {}});
 }
 
+namespace {
+void FinishFrame(State& s) {
+    for (size_t i = 0; i < s.touches.size(); ++i)
+        s.touches[i].deltaPosition = s.touches[i].position - s.touchStart[i];
+}
+}  // namespace
+
 void Input::BeginFrame() {
     State& s = S();
     s.down.fill(false);
@@ -269,6 +276,11 @@ void Input::BeginFrame() {
         }
     }
 
+    // Most frames bring no events: an empty deque still costs an allocation.
+    {
+        std::lock_guard<std::mutex> lock(s.queueLock);
+        if (s.queue.empty()) return FinishFrame(s);
+    }
     std::deque<Event> events;
     {
         std::lock_guard<std::mutex> lock(s.queueLock);
@@ -284,8 +296,7 @@ void Input::BeginFrame() {
         for (auto& e : s.queue) events.push_back(std::move(e));
         s.queue.swap(events);
     }
-    for (size_t i = 0; i < s.touches.size(); ++i)
-        s.touches[i].deltaPosition = s.touches[i].position - s.touchStart[i];
+    FinishFrame(s);
 }
 
 void Input::Attach(Scene& scene) {
