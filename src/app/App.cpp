@@ -110,6 +110,13 @@ engine::WindowOptions WindowOptionsOf(const Options& o, FrameStats* stats) {
     w.screenshotPath = o.screenshot;
     w.screenshotFrame = o.screenshotFrame;
     w.sceneScale = static_cast<float>(Config::GetNumber("sceneScale", 1.0));
+    // Once the start sequence's waits run (its first frame is over), so the time
+    // is spent inside them: the screens' textures (on the software renderer the
+    // first mipmapped upload also compiles its pipeline, ~60 ms, which would
+    // otherwise stall the main menu's first frame).
+    w.beforeFrame = [](engine::Scene& scene) {
+        if (scene.time().frameCount == 1) engine::UiSystem::Instance().PreloadTextures();
+    };
     if (o.frameStats && stats)
         w.afterFrame = [stats](engine::Scene&, double seconds) { stats->Add(seconds); };
     return w;

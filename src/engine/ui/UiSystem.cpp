@@ -11,6 +11,7 @@
 #include "engine/gfx/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/locale/Localization.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiLayout.h"
 
@@ -507,6 +508,14 @@ std::string UiSystem::LabelCharacters() const {
             if (auto* l = dynamic_cast<Label*>(&w)) CollectCodePoints(l->text(), cps);
         });
     return EncodeCodePoints(cps);
+}
+
+void UiSystem::PreloadTextures() const {
+    if (!textures_) return;
+    for (auto& e : screens_)
+        ForEachWidget(*e.root, [this](Widget& w) {
+            if (auto* image = dynamic_cast<Image*>(&w); image && !image->sprite.empty()) textures_(image->sprite);
+        });
 }
 
 void UiSystem::RefreshTexts() {

@@ -127,6 +127,9 @@ public:
     void Draw(ImDrawList* list = nullptr, ImFont* font = nullptr);
     void SetTextureProvider(TextureProvider provider) { textures_ = std::move(provider); }
     const TextureProvider& textureProvider() const { return textures_; }
+    // Loads every sprite the screens' images name through the provider now, so
+    // a screen's first showing does not stall on reading and uploading them.
+    void PreloadTextures() const;
     void SetModelViewDrawer(ModelViewDrawer drawer) { modelViews_ = std::move(drawer); }
     void SetFontPicker(FontPicker picker) { fontPicker_ = std::move(picker); }
     void SetBlendSwitch(BlendSwitch blend) { blendSwitch_ = std::move(blend); }
