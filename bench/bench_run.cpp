@@ -3,18 +3,23 @@
 // three-lane half-pipe, against the bare physics step of the same world.
 // Goal: the frame at most 2x the bare step, and at least 5,000 frames per
 // second on one core. BM_FrameOverBareStep measures both in one run and
-// reports the ratio.
+// reports the ratio. BM_RunFrameWithSkater rides the same world with a
+// skater model (animated, its ragdoll bodies riding along in the 3D world).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
 
+#include "engine/anim/AnimAssets.h"
+#include "engine/assets/Assets.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics2d/Physics2DWorld.h"
+#include "engine/physics3d/Physics3DTemplates.h"
 #include "run/Board.h"
 #include "run/RampBuilder.h"
+#include "run/RunTemplates.h"
 
 namespace {
 
@@ -39,7 +44,8 @@ struct World {
     Board* board = nullptr;
     TuningParameters tuning;
 
-    World() {
+    // skater: "Prefabs/" name of a skater model to ride with; empty, none.
+    explicit World(const std::string& skater = "") {
         engine::Input::Reset();
         scene = std::make_unique<engine::Scene>();
         engine::Input::Attach(*scene);
@@ -66,6 +72,17 @@ struct World {
         GameStates::current = gameState::Game;  // a run is up
         board = Board::CreateRig(*scene);
         board->hooks.tuning = &tuning;
+        if (!skater.empty()) {
+            engine::Assets::SetRoot(SKATE_SOURCE_DIR "/assets");
+            engine::AnimAssets::SetRoot(SKATE_SOURCE_DIR "/assets");
+            RegisterRunTemplateTypes();
+            engine::RegisterPhysics3DComponents();
+            board->hooks.selection = [skater] {
+                BoardSelection s;
+                s.characterPrefab = skater;
+                return s;
+            };
+        }
         board->ramp = ramp;
         board->Reset();
         engine::Input::InjectPointerDown(100, 100);
@@ -87,6 +104,14 @@ void BM_RunFrame(benchmark::State& state) {
     state.counters["takeOffs"] = w.board->takeOffCount;
 }
 BENCHMARK(BM_RunFrame);
+
+void BM_RunFrameWithSkater(benchmark::State& state) {
+    World w("CharAce");
+    if (!w.board->character) state.SkipWithError("no skater model");
+    for (auto _ : state) w.Frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RunFrameWithSkater);
 
 void BM_BarePhysicsStep(benchmark::State& state) {
     World w;

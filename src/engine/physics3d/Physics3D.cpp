@@ -40,10 +40,41 @@ void Deliver(const Ref<Collider3D>& to, F&& call) {
         if (ref && ref->isActiveAndEnabled()) call(*l);
 }
 
+// Bullet tests every overlapping pair in every step. Only pairs with a
+// simulated body, or a volume with a body, ever collide or get reported
+// (GatherContacts drops the rest), so the others are never made: an animated
+// limb brushing the ramp, two limbs, a volume among the scenery.
+bool Simulated(const Collider3D* c) {
+    auto* rb = dynamic_cast<const Rigidbody3D*>(c);
+    return rb && !rb->isKinematic();
+}
+bool PairMatters(const Collider3D* a, const Collider3D* b) {
+    if (a->isTrigger() || b->isTrigger()) {
+        if (a->isTrigger() && b->isTrigger()) return false;
+        return dynamic_cast<const Rigidbody3D*>(a->isTrigger() ? b : a) != nullptr;
+    }
+    return Simulated(a) || Simulated(b);
+}
+
 std::pair<uint64_t, uint64_t> Key(uint64_t ida, uint64_t idb) {
     return ida < idb ? std::pair{ida, idb} : std::pair{idb, ida};
 }
 }  // namespace
+
+class Physics3D::PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // Bullet's own layer test first, as without a filter.
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const auto* a = static_cast<const Collider3D*>(
+            static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        const auto* b = static_cast<const Collider3D*>(
+            static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        return !a || !b || PairMatters(a, b);
+    }
+};
 
 Physics3D::Physics3D() = default;
 
@@ -71,6 +102,8 @@ void Physics3D::Awake() {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(ToBt(gravity_));
+    pairFilter_ = std::make_unique<PairFilter>();
+    world_->getPairCache()->setOverlapFilterCallback(pairFilter_.get());
     // Bounds of resting and static objects are refreshed when they are placed
     // (Collider3D::TeleportNative), not every step.
     world_->setForceUpdateAllAabbs(false);
@@ -108,6 +141,7 @@ void Physics3D::Shutdown() {
     broadphase_.reset();
     dispatcher_.reset();
     config_.reset();
+    pairFilter_.reset();
 }
 
 void Physics3D::SetGravity(Vector3 g) {

@@ -59,6 +59,7 @@ private:
     void GatherContacts();
     void Shutdown();
 
+    class PairFilter;
     using PairKey = std::pair<uint64_t, uint64_t>;  // collider ids, lower first
     struct PairState {
         Collider3D* a = nullptr;
@@ -67,6 +68,7 @@ private:
 
     Vector3 gravity_{0, -9.81f, 0};
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<PairFilter> pairFilter_;  // outlives the world and broadphase
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

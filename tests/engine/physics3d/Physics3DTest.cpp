@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/physics3d/Contact3D.h"
@@ -306,4 +308,26 @@ TEST_F(World, AWorldWithoutBodiesIdlesAndWakesWhereItsCollidersWerePlaced) {
     Frames(90);
     EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.05f);
     EXPECT_TRUE(log->exits.empty());
+}
+
+TEST_F(World, OnlyPairsThatCanCollideOrBeReportedAreTested) {
+    // An animated (kinematic) limb inside the ground and a coin, another limb
+    // beside it: only the coin and a limb make a pair worth testing.
+    Ground();
+    GameObject* coin = Object("coin", {0, 0, 0});
+    coin->AddComponent<TriggerVolume3D>(Shape3D::Box({2, 2, 2}), Layers::Bit(kPlayerLayer));
+    auto* log = coin->AddComponent<TriggerLog>();
+    Rigidbody3D* limb = Body("limb", {0, 0, 0}, Shape3D::Sphere(0.3f), 1, true, nullptr, kPlayerLayer);
+    Body("other limb", {0.2f, 0, 0}, Shape3D::Sphere(0.3f), 1, true, nullptr, kPlayerLayer);
+    Frames(2);
+    btDiscreteDynamicsWorld* native = Physics3D::Of(scene).native();
+    EXPECT_EQ(native->getPairCache()->getNumOverlappingPairs(), 2);  // the coin with each limb
+    EXPECT_EQ(log->enters.size(), 2u);
+
+    // Released, the limb collides again: it comes to rest on the ground.
+    limb->transform().setPosition({5, 0.5f, 0});
+    limb->SetKinematic(false);
+    Frames(60);
+    EXPECT_NEAR(limb->transform().position().y, 0.3f, 0.05f);
+    EXPECT_EQ(log->exits.size(), 1u);
 }
