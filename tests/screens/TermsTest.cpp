@@ -135,3 +135,28 @@ TEST_F(Screens, TheLandingTextIsShownInThePlayersLanguage) {
     EXPECT_EQ(game->landingText->text(), "");
     engine::Localization::SetCurrentLanguage("en");
 }
+
+// A window shows the loading screen between the two steps of the build: it is
+// up, and in the saved language, before the controller has loaded the profile.
+TEST_F(Screens, TheLoadingScreenIsInTheSavedLanguageBeforeTheControllerIsMade) {
+    ASSERT_TRUE(engine::Prefs::Open(app::PrefsPath(dir_.Path().string())));
+    engine::Prefs::SetString("CurrentLanguage", "Chinese");
+    ASSERT_TRUE(engine::Prefs::Save());
+    engine::Prefs::Close();
+    {
+        engine::Scene scene;
+        UIDebug* panel = app::BuildGameSceneStart(scene);
+        EXPECT_EQ(GameState::Instance(), nullptr);
+        auto& ui = engine::UiSystem::Instance();
+        auto* text = ui.Find<engine::Label>("UILoadingScreen/Text");
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(ui.GetScreen("UILoadingScreen")->activeSelf());
+        EXPECT_EQ(text->displayText(), "加载中……");
+        app::BuildGameSceneRest(scene, nullptr, panel);
+        ASSERT_NE(GameState::Instance(), nullptr);
+        EXPECT_NE(scene.FindObjectOfType<Board>(true), nullptr);
+        scene.Quit();
+    }
+    engine::Prefs::Close();
+    engine::Localization::SetCurrentLanguage("English");
+}

@@ -131,6 +131,29 @@ TEST(WindowRun, DrawsTheSceneAndWritesTheScreenshot) {
     std::remove(path.c_str());
 }
 
+// The loading screen is put up this way while the scene is still being built:
+// drawn and shown, but no frame of the scene runs and no game time passes.
+TEST(WindowRun, PresentShowsThePictureWithoutRunningAFrame) {
+    if (!DisplayAvailable(true)) GTEST_SKIP() << "no display and no offscreen driver";
+    Scene scene;
+    int overlays = 0, shown = 0;
+    int id = Renderer::AddOverlay([&] { ++overlays; });
+    WindowOptions o = ShotWindow("");
+    o.afterFrame = [&](Scene&, double) { ++shown; };
+    WindowSession session(scene, o);
+    ASSERT_TRUE(session.Open());
+    session.Present();
+    EXPECT_EQ(overlays, 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(scene.time().frameCount, 0);
+    EXPECT_EQ(scene.time().unscaledTime, 0);
+    EXPECT_TRUE(session.Step(0.5));
+    EXPECT_EQ(overlays, 2);
+    EXPECT_EQ(scene.time().frameCount, 1);
+    EXPECT_DOUBLE_EQ(scene.time().unscaledTime, 0.5);
+    Renderer::RemoveOverlay(id);
+}
+
 TEST(WindowRun, UiModelViewDrawsItsHierarchyOverTheScene) {
     if (!DisplayAvailable(true)) GTEST_SKIP() << "no display and no offscreen driver";
     Scene scene;

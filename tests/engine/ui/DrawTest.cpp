@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "UiTestUtil.h"
 #include "engine/core/Scene.h"
@@ -37,6 +39,24 @@ protected:
     int Vertices() const { return list->VtxBuffer.Size; }
     ImDrawList* list = nullptr;
 };
+
+TEST_F(DrawTest, PreloadAsksForEverySpriteOfEveryScreenHiddenOnesToo) {
+    Widget& menu = ui.CreateScreen("Menu", UiLayer::Screens);
+    menu.Add<Image>("icon").SetSprite("Textures/UI/coin.png");
+    menu.Add<Image>("panel");  // a colour rect: no texture
+    menu.Add<Label>("title").Add<Image>("badge").SetSprite("Textures/UI/gem.png");
+    Widget& store = ui.CreateScreen("Store", UiLayer::Screens);
+    store.Add<Image>("prize").SetSprite("Textures/UI/reel.png");
+    store.SetActive(false);
+    std::vector<std::string> asked;
+    ui.SetTextureProvider([&](const std::string& path) {
+        asked.push_back(path);
+        return UiTexture{};
+    });
+    ui.PreloadTextures();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"Textures/UI/coin.png", "Textures/UI/gem.png", "Textures/UI/reel.png"}));
+}
 
 TEST_F(DrawTest, RadialFillIsAFanWithAPointEveryFiveDegreesAndEachCorner) {
     Widget& s = ui.CreateScreen("S", UiLayer::Screens);
