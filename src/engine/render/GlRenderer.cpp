@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
@@ -45,6 +46,32 @@ unsigned Compile(GLenum kind, const char* defines, const char* source) {
         return 0;
     }
     return s;
+}
+
+// Level 0 and every smaller level, each a 2x2 box average of the one above,
+// made here: the software rasteriser's own mipmap pass compiles shaders and
+// flushes the frame drawn so far, a hitch on the first frame showing an icon.
+void UploadWithMipmaps(const uint8_t* pixels, int w, int h) {
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    std::vector<uint8_t> above(pixels, pixels + static_cast<size_t>(w) * h * 4), level;
+    for (int n = 1; w > 1 || h > 1; ++n) {
+        const int lw = std::max(w / 2, 1), lh = std::max(h / 2, 1);
+        level.resize(static_cast<size_t>(lw) * lh * 4);
+        for (int y = 0; y < lh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < lw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                auto at = [&](int px, int py) { return &above[(static_cast<size_t>(py) * w + px) * 4]; };
+                const uint8_t *a = at(x0, y0), *b = at(x1, y0), *c = at(x0, y1), *d = at(x1, y1);
+                uint8_t* out = &level[(static_cast<size_t>(y) * lw + x) * 4];
+                for (int k = 0; k < 4; ++k) out[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            }
+        }
+        gl::TexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        above.swap(level);
+        w = lw;
+        h = lh;
+    }
 }
 
 }  // namespace
@@ -210,9 +237,7 @@ const GlRenderer::TextureInfo& GlRenderer::Texture(const std::string& path) {
         gl::GenTextures(1, &info.id);
         gl::BindTexture(GL_TEXTURE_2D, info.id);
         gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, info.width, info.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                       pixels);
-        gl::GenerateMipmap(GL_TEXTURE_2D);
+        UploadWithMipmaps(pixels, info.width, info.height);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -346,6 +371,63 @@ void GlRenderer::Draw(const std::vector<DrawItem>& items, const ViewSetup& v) {
     gl::Disable(GL_DEPTH_TEST);
     gl::DepthMask(GL_TRUE);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::WarmUp() {
+    // The states the game draws with: every scene material is untextured; the
+    // model views of the screens draw plain meshes into target textures.
+    struct State {
+        int variant;
+        bool blend, toTexture;
+    };
+    static constexpr State kStates[] = {
+        {shaders::kPlain, false, false},    {shaders::kPlain, true, false}, {shaders::kParticle, true, false},
+        {shaders::kParticle, false, false}, {shaders::kPlain, false, true}, {shaders::kPlain, true, true},
+    };
+    if (warmStep_ >= static_cast<int>(std::size(kStates)) || !programs_[0].id) {
+        if (auto it = meshes_.find(warmMesh_.get()); warmMesh_ && it != meshes_.end()) {
+            Release(it->second);
+            meshes_.erase(it);
+        }
+        warmMesh_.reset();
+        warmTarget_.reset();
+        return false;
+    }
+    const State& state = kStates[warmStep_++];
+    if (!warmMesh_) {
+        warmMesh_ = std::make_shared<Mesh>();
+        warmMesh_->vertices = {Vector3::zero(), Vector3::right(), Vector3::up()};
+        warmMesh_->indices = {0, 1, 2};
+    }
+    if (state.toTexture) {
+        if (!warmTarget_) warmTarget_ = std::make_shared<RenderTexture>(4, 4);
+        if (!BindTarget(warmTarget_)) return true;
+    } else {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    const RenderStats kept = stats_;
+    GpuMesh& g = Upload(*warmMesh_);
+    stats_ = kept;
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    if (state.blend) {
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    gl::DepthMask(state.blend ? GL_FALSE : GL_TRUE);
+    const Program& p = programs_[state.variant];
+    gl::UseProgram(p.id);
+    // A zero model matrix puts every corner on one point: nothing is drawn.
+    const float zero[16] = {};
+    gl::UniformMatrix4fv(p.loc.model, 1, GL_FALSE, zero);
+    gl::BindVertexArray(g.vao);
+    gl::DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    gl::BindVertexArray(0);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::DepthMask(GL_TRUE);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
 }
 
 void GlRenderer::BlitToScreen(const RenderTexturePtr& source, int screenWidth, int screenHeight) {

@@ -54,6 +54,13 @@ public:
     void Draw(const std::vector<DrawItem>& items, const ViewSetup& view);
     // Frees GPU copies of meshes and targets no longer in use.
     void EndFrame();
+    // One step of compiling the shader states the game draws with (plain
+    // colour and particles, opaque and blended, on the screen and on a target
+    // texture) by drawing nothing with them: a software rasteriser builds its code for a
+    // state on the first draw that uses it, so a frame of the loading screen
+    // pays for it instead of the first frame that shows, say, a particle.
+    // Leaves the screen's framebuffer bound; false once every state is done.
+    bool WarmUp();
     // Stretches a drawn target over the screen (linear filtering).
     void BlitToScreen(const RenderTexturePtr& source, int screenWidth, int screenHeight);
     const RenderStats& stats() const { return stats_; }
@@ -98,6 +105,9 @@ private:
     std::unordered_map<const RenderTexture*, GpuTarget> targets_;
     uint64_t frame_ = 0;
     RenderStats stats_;
+    int warmStep_ = 0;
+    std::shared_ptr<Mesh> warmMesh_;
+    RenderTexturePtr warmTarget_;
     std::vector<float> scratch_;
 };
 

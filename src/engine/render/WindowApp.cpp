@@ -350,6 +350,7 @@ struct WindowSession::Impl {
     bool imgui = false;
     bool screenshotRun = false;
     bool ended = false;
+    bool warming = true;  // the renderer's shader states, one a frame
     Uint64 freq = 0, last = 0;
     int64_t frames = 0;
     int result = 0;
@@ -527,6 +528,7 @@ void WindowSession::Draw() {
     }
     m.renderer.EndFrame();
     Renderer::SetLastStats(m.renderer.stats());
+    if (m.warming && m.frames > 0) m.warming = m.renderer.WarmUp();  // after the first frame is up
 
     // A new language: its atlas, once. Characters met since the last frame: a
     // page of their own, the atlas stays.

@@ -192,7 +192,8 @@ TEST(WindowRun, UiModelViewDrawsItsHierarchyOverTheScene) {
 }
 
 // Each shader variant applies the material's tint; the textured one samples
-// its image, the particle one fades its quad to a round edge.
+// its image (from its mipmaps where it is drawn small), the particle one
+// fades its quad to a round edge.
 TEST(WindowRun, ShaderVariantsTintTextureAndFadeAsTheMaterialSays) {
     if (!DisplayAvailable(true)) GTEST_SKIP() << "no display and no offscreen driver";
     namespace fs = std::filesystem;
@@ -204,23 +205,36 @@ TEST(WindowRun, ShaderVariantsTintTextureAndFadeAsTheMaterialSays) {
     std::vector<uint8_t> image;
     for (int i = 0; i < 4; ++i) image.insert(image.end(), texel, texel + 4);
     ASSERT_TRUE(WritePng((root / "tex.png").string(), 2, 2, 4, image.data()));
+    // Black and white pixels: every smaller mipmap level is mid grey.
+    std::vector<uint8_t> checker;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t v = (x + y) % 2 ? 255 : 0;
+            checker.insert(checker.end(), {v, v, v, 255});
+        }
+    ASSERT_TRUE(WritePng((root / "checker.png").string(), 64, 64, 4, checker.data()));
 
     Scene scene;
     GameObject* camObj = scene.CreateObject("cam");
     camObj->AddComponent<Camera>()->backgroundColor = Color(0, 0, 1, 1);
     camObj->transform().setPosition({0, 0, -5});
-    auto quad = [&](float x, MaterialPtr m) {
+    auto quad = [&](Vector3 at, float size, MaterialPtr m) {
         m->unlit = true;
-        scene.CreateObject("quad")->AddComponent<MeshRenderer>(MeshBuilder::Quad({2, 2}), m)->transform().setPosition(
-            {x, 0, 0});
+        scene.CreateObject("quad")
+            ->AddComponent<MeshRenderer>(MeshBuilder::Quad({size, size}), m)
+            ->transform()
+            .setPosition(at);
     };
     auto plain = std::make_shared<Material>(Color::white());
     plain->SetColor("_TintColor", Color(0, 1, 0, 1));
-    quad(-3, plain);
+    quad({-3, 0, 0}, 2, plain);
     auto textured = std::make_shared<Material>(Color::white());
     textured->texture = "tex.png";
     textured->SetColor("_TintColor", Color(0.5f, 1, 1, 1));
-    quad(3, textured);
+    quad({3, 0, 0}, 2, textured);
+    auto small = std::make_shared<Material>(Color::white());
+    small->texture = "checker.png";
+    quad({0, 2, 0}, 0.4f, small);
     auto* emitter = scene.CreateObject("sparks")->AddComponent<ParticleEmitter>();
     emitter->lifetime = 100;
     emitter->speed = 0;
@@ -245,6 +259,7 @@ TEST(WindowRun, ShaderVariantsTintTextureAndFadeAsTheMaterialSays) {
         {"textured quad, red halved by the tint", 254, 90, 100, 100, 50},
         {"particle centre", 160, 90, 255, 255, 255},
         {"particle quad's corner, faded out", 185, 115, 0, 0, 255},
+        {"checker seen small, from its mipmaps", 160, 28, 128, 128, 128},
     };
     for (const Case& c : cases) {
         const unsigned char* p = px + (static_cast<size_t>(c.y) * w + c.x) * 3;
