@@ -161,6 +161,7 @@ void Collider3D::JoinWorld() {
     ReadObjectPose(p, r);
     TeleportNative(p, r);
     joinedLayer_ = layer();
+    pairRole_ = pairRole();  // before the native joins: it pairs up at once
     int group = static_cast<int>(Layers::Bit(joinedLayer_));
     AddNative(*w.native(), group, static_cast<int>(collisionMask_));
     world_ = &w;

@@ -35,6 +35,9 @@ public:
     int layer() const;
 
     virtual bool isTrigger() const { return false; }
+    // What the collider is to the pair filter of its world.
+    enum class PairRole : uint8_t { Scenery, Animated, Simulated, Volume };
+    virtual PairRole pairRole() const { return PairRole::Scenery; }
     bool inWorld() const { return world_ != nullptr; }
     // World-space centre of the shape.
     Vector3 shapeCenter() const;
@@ -82,6 +85,7 @@ protected:
     int joinedLayer_ = 0;
     uint64_t id_ = 0;  // stable order for event delivery
     bool isBody_ = false;  // a Rigidbody3D, as its world counts it
+    PairRole pairRole_ = PairRole::Scenery;  // as it joined the world
     Vector3 lastPos_;  // the object's pose as last synced, to notice teleports
     Quaternion lastRot_;
     Vector3 velocityBeforeStep_;  // for the relative velocity of new contacts

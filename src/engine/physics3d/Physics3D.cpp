@@ -44,16 +44,13 @@ void Deliver(const Ref<Collider3D>& to, F&& call) {
 // simulated body, or a volume with a body, ever collide or get reported
 // (GatherContacts drops the rest), so the others are never made: an animated
 // limb brushing the ramp, two limbs, a volume among the scenery.
-bool Simulated(const Collider3D* c) {
-    auto* rb = dynamic_cast<const Rigidbody3D*>(c);
-    return rb && !rb->isKinematic();
-}
-bool PairMatters(const Collider3D* a, const Collider3D* b) {
-    if (a->isTrigger() || b->isTrigger()) {
-        if (a->isTrigger() && b->isTrigger()) return false;
-        return dynamic_cast<const Rigidbody3D*>(a->isTrigger() ? b : a) != nullptr;
+bool PairMatters(Collider3D::PairRole a, Collider3D::PairRole b) {
+    using R = Collider3D::PairRole;
+    if (a == R::Volume || b == R::Volume) {
+        R other = a == R::Volume ? b : a;
+        return other == R::Animated || other == R::Simulated;
     }
-    return Simulated(a) || Simulated(b);
+    return a == R::Simulated || b == R::Simulated;
 }
 
 std::pair<uint64_t, uint64_t> Key(uint64_t ida, uint64_t idb) {
@@ -72,7 +69,8 @@ public:
             static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserPointer());
         const auto* b = static_cast<const Collider3D*>(
             static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        return !a || !b || PairMatters(a, b);
+        // Asked again each step for boxes that still overlap: the role is kept.
+        return !a || !b || PairMatters(a->pairRole_, b->pairRole_);
     }
 };
 

@@ -53,6 +53,7 @@ public:
     void WakeUp();
 
     btRigidBody* body() const;
+    PairRole pairRole() const override { return desc_.kinematic ? PairRole::Animated : PairRole::Simulated; }
 
 protected:
     std::unique_ptr<btCollisionObject> CreateNative(btCollisionShape* shape) override;

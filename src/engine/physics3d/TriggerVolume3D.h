@@ -14,6 +14,7 @@ public:
     uint32_t layerMask() const { return collisionMask_; }
     void SetLayerMask(uint32_t mask) { SetCollisionMask(mask); }
     bool isTrigger() const override { return true; }
+    PairRole pairRole() const override { return PairRole::Volume; }
 
 protected:
     std::unique_ptr<btCollisionObject> CreateNative(btCollisionShape* shape) override;
