@@ -452,6 +452,17 @@ void Physics2DWorld::Simulate(float dt) {
 
 void Physics2DWorld::UpdateTriggers() {
     ++stamp_;
+    // A solid fixture only pairs with triggers on layers it meets: when there
+    // are none, its query would find nothing.
+    uint32_t triggerLayers = 0;
+    bool anyLayer = false;  // a layer off the matrix meets everything
+    for (const Collider2D* c : colliders_) {
+        if (!c->isTrigger_ || c->fixtures_.empty()) continue;
+        if (c->cachedLayer_ >= 0 && c->cachedLayer_ < 32)
+            triggerLayers |= Layers::Bit(c->cachedLayer_);
+        else
+            anyLayer = true;
+    }
     Overlaps overlaps(*this, world_->GetContactManager().m_broadPhase);
     for (Rigidbody2D* rb : bodies_) {
         b2Body* body = rb->body_;
@@ -460,6 +471,9 @@ void Physics2DWorld::UpdateTriggers() {
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
             Collider2D* c = ColliderOf(f);
             if (!c) continue;
+            if (!c->isTrigger_ && !anyLayer && c->cachedLayer_ >= 0 && c->cachedLayer_ < 32 &&
+                !(collisionMasks_[static_cast<size_t>(c->cachedLayer_)] & triggerLayers))
+                continue;
             int32 children = f->GetShape()->GetChildCount();
             for (int32 i = 0; i < children; ++i) overlaps.Run(f, i, c, xf);
         }

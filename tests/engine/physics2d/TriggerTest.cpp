@@ -48,6 +48,20 @@ TEST_F(TriggerTest, ExitsBeforeEntersWithinOneStep) {
     EXPECT_EQ(rec->log, (Log{"exit LaneBack", "enter LaneStay"}));
 }
 
+TEST_F(TriggerTest, ASolidBodyMeetsTriggersOnlyOnLayersItCollidesWith) {
+    // The solid circle alone, resting inside a zone: the layer matrix decides.
+    skater->GetComponent<CircleCollider2D>()->SetEnabled(true);
+    skater->transform().GetChild(0)->gameObject()->SetActive(false);
+    Zone("Back", kLaneBack, {-3, 1}, {1, 1});
+    Step();
+    EXPECT_EQ(rec->log, (Log{"enter LaneBack"}));
+    Physics2D::IgnoreLayerCollision(kSkater, kLaneBack);
+    Step();
+    Physics2D::IgnoreLayerCollision(kSkater, kLaneBack, false);
+    Step();
+    EXPECT_EQ(rec->log, (Log{"enter LaneBack", "exit LaneBack", "enter LaneBack"}));
+}
+
 TEST_F(TriggerTest, KinematicSwitchesAndTeleportsKeepTheOverlap) {
     Ramp({{-10, 0.9f}, {10, 0.9f}});  // static ground under the sensor
     Zone("Stay", kLaneStay, {0, 1}, {2, 2});
