@@ -1,6 +1,8 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -41,6 +43,31 @@ void BuildParticleQuads(const ParticleEmitter& e, Vector3 right, Vector3 up, Mes
     m.MarkChanged();
 }
 
+namespace {
+// The six planes of a view's clip volume (x, y and z each between -w and w),
+// as a, b, c, d with a*x + b*y + c*z + d >= 0 inside.
+struct Frustum {
+    float plane[6][4];
+    explicit Frustum(const Matrix4& m) {
+        for (int axis = 0; axis < 3; ++axis)
+            for (int side = 0; side < 2; ++side) {
+                float* p = plane[axis * 2 + side];
+                const float sign = side ? -1.0f : 1.0f;
+                for (int col = 0; col < 4; ++col) p[col] = m.at(3, col) + sign * m.at(axis, col);
+            }
+    }
+    bool Outside(const Bounds& b) const {
+        for (const auto& p : plane) {
+            const float distance = p[0] * b.center.x + p[1] * b.center.y + p[2] * b.center.z + p[3];
+            const float reach = std::fabs(p[0]) * b.extents.x + std::fabs(p[1]) * b.extents.y +
+                                std::fabs(p[2]) * b.extents.z;
+            if (distance + reach < 0) return true;
+        }
+        return false;
+    }
+};
+}  // namespace
+
 struct DrawListBuilder::Sources {
     std::vector<MeshRenderer*> meshes;
     std::vector<RibbonRenderer*> ribbons;
@@ -50,7 +77,9 @@ struct DrawListBuilder::Sources {
 const std::vector<DrawItem>& DrawListBuilder::Build(const Scene& scene, const Camera& camera) {
     Sources src{scene.FindObjectsOfType<MeshRenderer>(), scene.FindObjectsOfType<RibbonRenderer>(),
                 scene.FindObjectsOfType<ParticleEmitter>()};
-    return Collect(src, camera.transform().position(), camera.transform().rotation(), camera.cullingMask);
+    const Matrix4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    return Collect(src, camera.transform().position(), camera.transform().rotation(), camera.cullingMask,
+                   &viewProjection);
 }
 
 const std::vector<DrawItem>& DrawListBuilder::BuildSubtree(const GameObject& root, Vector3 eye,
@@ -59,11 +88,11 @@ const std::vector<DrawItem>& DrawListBuilder::BuildSubtree(const GameObject& roo
     root.GetComponentsInChildren(src.meshes);
     root.GetComponentsInChildren(src.ribbons);
     root.GetComponentsInChildren(src.emitters);
-    return Collect(src, eye, rotation, 0xFFFFFFFFu);
+    return Collect(src, eye, rotation, 0xFFFFFFFFu, nullptr);
 }
 
 const std::vector<DrawItem>& DrawListBuilder::Collect(const Sources& src, Vector3 camPos, Quaternion camRot,
-                                                      uint32_t mask) {
+                                                      uint32_t mask, const Matrix4* viewProjection) {
     ++frame_;
     items_.clear();
     Vector3 camFwd = camRot * Vector3::forward();
@@ -73,15 +102,19 @@ const std::vector<DrawItem>& DrawListBuilder::Collect(const Sources& src, Vector
         return layer < 0 || layer >= 32 || !((mask >> layer) & 1u);
     };
 
+    std::optional<Frustum> frustum;
+    if (viewProjection) frustum.emplace(*viewProjection);
     for (MeshRenderer* r : src.meshes) {
         if (!r->visible() || r->mesh->indices.empty() || culled(r)) continue;
+        const Bounds bounds = r->worldBounds();
+        if (frustum && frustum->Outside(bounds)) continue;
         const Transform& t = r->transform();
         DrawItem item;
         item.mesh = r->mesh.get();
         item.material = r->sharedMaterial.get();
         item.model = Matrix4::TRS(t.position(), t.rotation(), t.lossyScale());
         item.transparent = item.material->transparent;
-        item.depth = depthOf(r->worldBounds().center);
+        item.depth = depthOf(bounds.center);
         items_.push_back(item);
     }
     for (RibbonRenderer* r : src.ribbons) {

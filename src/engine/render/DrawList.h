@@ -37,7 +37,9 @@ void BuildParticleQuads(const ParticleEmitter& emitter, Vector3 cameraRight, Vec
 
 class DrawListBuilder {
 public:
-    // Collects and sorts the items of `scene` as seen from `camera`.
+    // Collects and sorts the items of `scene` as seen from `camera`; meshes
+    // wholly outside its view (such as the screens' models parked far below
+    // the world) are left out.
     const std::vector<DrawItem>& Build(const Scene& scene, const Camera& camera);
     // The items of one hierarchy (active parts only, any layer) seen from a
     // viewpoint: a UI screen's 3D view.
@@ -46,8 +48,9 @@ public:
 
 private:
     struct Sources;
+    // `viewProjection` null: nothing is left out for being outside the view.
     const std::vector<DrawItem>& Collect(const Sources& sources, Vector3 eye, Quaternion rotation,
-                                         uint32_t cullingMask);
+                                         uint32_t cullingMask, const Matrix4* viewProjection);
     struct ParticleMesh {
         MeshPtr mesh;
         uint64_t lastFrame = 0;

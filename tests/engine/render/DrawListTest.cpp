@@ -88,6 +88,28 @@ TEST_F(DrawListScene, CullingMaskLeavesOutOtherLayers) {
     EXPECT_TRUE(items[1].particles);
 }
 
+// The camera sees to a height of d * tan(30 deg) above its axis at distance
+// d: 6.06 at the far faces (10.5) of unit boxes at z = 0.
+TEST_F(DrawListScene, MeshesWhollyOutsideTheViewAreLeftOut) {
+    auto* inside = Add("inside", {0, 0, 0});
+    auto* edge = Add("centre above the view, top face in it", {0, 6.0f, 0});
+    Add("just above", {0, 7.0f, 0});
+    Add("behind the camera", {0, 0, -20});
+    Add("beyond the far plane", {0, 0, camera->farClipPlane + 20});
+    GameObject* parked = scene.CreateObject("parked model");
+    parked->transform().setPosition({0, -500, 0});
+    auto* model = Add("parked model part", {0, -500, 0});
+    model->transform().SetParent(&parked->transform());
+    const auto& items = builder.Build(scene, *camera);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].mesh, inside->mesh.get());
+    EXPECT_EQ(items[1].mesh, edge->mesh.get());
+    // A screen's model view looks at its own hierarchy wherever it stands.
+    const auto& sub = builder.BuildSubtree(*parked, {0, -500, -10}, Quaternion::identity());
+    ASSERT_EQ(sub.size(), 1u);
+    EXPECT_EQ(sub[0].mesh, model->mesh.get());
+}
+
 TEST_F(DrawListScene, ParticlesBecomeCameraFacingQuadsAndRibbonsNeedTwoSections) {
     auto* fx = scene.CreateObject("fx")->AddComponent<ParticleEmitter>();
     fx->speed = 0.0f;
