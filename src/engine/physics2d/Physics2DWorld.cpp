@@ -657,12 +657,69 @@ bool RayEnds(Vector2 origin, Vector2 direction, float& distance, b2Vec2& p1, b2V
 }
 }  // namespace
 
+// The nearest hit found by testing the wanted colliders' shapes one by one
+// against their boxes: with a handful of shapes (a ramp's profile and walls)
+// that is cheaper than the broadphase walk. It is the walk's own answer: the
+// same shape tests (their results do not depend on how far the walk has
+// clipped the ray, only whether they count), and the walk ends on the nearest
+// hit, unless two lie at exactly the same fraction: then the walk's order
+// decides, so false is returned and the walk runs. False too when the shapes
+// are too many or the ray too far out for the box margin.
+template <class Collector>
+bool Physics2DWorld::ScanNearest(const b2Vec2& p1, const b2Vec2& p2, Collector& rays) const {
+    constexpr float kFar = 1e4f, kMargin = 0.01f;
+    constexpr int kMostChildren = 96;
+    for (const b2Vec2& p : {p1, p2})
+        if (!(std::fabs(p.x) < kFar && std::fabs(p.y) < kFar)) return false;
+    b2AABB box;
+    box.lowerBound = b2Min(p1, p2) - b2Vec2(kMargin, kMargin);
+    box.upperBound = b2Max(p1, p2) + b2Vec2(kMargin, kMargin);
+    b2RayCastInput input;
+    input.p1 = p1;
+    input.p2 = p2;
+    input.maxFraction = 1.0f;
+    b2Fixture* best = nullptr;
+    b2RayCastOutput bestOut;
+    bestOut.normal.SetZero();
+    bestOut.fraction = 0;
+    bool tie = false;
+    int tested = 0;
+    for (const Collider2D* c : colliders_) {
+        if (c->fixtures_.empty() || !rays.Wants(c->fixtures_.front())) continue;
+        for (b2Fixture* f : c->fixtures_) {
+            if (!f->GetBody()->IsEnabled()) continue;  // no proxies: the walk cannot meet it
+            const int32 children = f->GetShape()->GetChildCount();
+            for (int32 i = 0; i < children; ++i) {
+                if (++tested > kMostChildren) return false;
+                if (!b2TestOverlap(f->GetAABB(i), box)) continue;
+                b2RayCastOutput out;
+                if (!f->RayCast(&out, input, i)) continue;
+                if (!std::isfinite(out.fraction)) return false;
+                if (!best || out.fraction < bestOut.fraction) {
+                    best = f;
+                    bestOut = out;
+                    tie = false;
+                } else if (out.fraction == bestOut.fraction) {
+                    tie = true;
+                }
+            }
+        }
+    }
+    if (tie) return false;
+    if (best) {
+        float fraction = bestOut.fraction;
+        b2Vec2 point = (1.0f - fraction) * p1 + fraction * p2;
+        rays.ReportFixture(best, point, bestOut.normal, fraction);
+    }
+    return true;
+}
+
 RaycastHit2D Physics2DWorld::Raycast(Vector2 origin, Vector2 direction, float distance,
                                      uint32_t layerMask) const {
     b2Vec2 p1, p2;
     if (!world_ || !RayEnds(origin, direction, distance, p1, p2)) return {};
     RayCollector rays(layerMask, queriesHitTriggers_, false);
-    FilteredRayWalk(world_->GetContactManager().m_broadPhase, rays).Run(p1, p2);
+    if (!ScanNearest(p1, p2, rays)) FilteredRayWalk(world_->GetContactManager().m_broadPhase, rays).Run(p1, p2);
     if (!rays.found) return {};
     RaycastHit2D h = rays.closest;
     h.distance = h.fraction * distance;

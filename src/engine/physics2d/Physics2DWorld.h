@@ -19,6 +19,7 @@
 #include "engine/physics2d/RaycastHit2D.h"
 
 class b2World;
+struct b2Vec2;
 class b2Body;
 class b2Fixture;
 
@@ -115,6 +116,11 @@ private:
 
     bool LayersCollide(int a, int b) const;
     void RefilterAll();
+
+    // Raycast's nearest hit without the broadphase walk when that is cheaper
+    // and gives the same answer; false when the walk must run.
+    template <class Collector>
+    bool ScanNearest(const b2Vec2& p1, const b2Vec2& p2, Collector& rays) const;
 
     void SyncBeforeStep();
     void SyncAfterStep();

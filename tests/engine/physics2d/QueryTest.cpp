@@ -45,6 +45,24 @@ TEST_F(Physics2DTest, RaycastHonoursMasksAndReturnsTheSurfaceNormal) {
     EXPECT_NEAR(Physics2D::Raycast({1, 500}, {0, -7}, Physics2D::kInfinity, ramp).distance, 499, 1e-3f);
 }
 
+TEST_F(Physics2DTest, RaycastFindsTheNearestAmongFewOrManyShapes) {
+    // Few shapes are tested one by one, many through the broadphase: the
+    // answer is the nearest either way.
+    for (int count : {3, 120}) {
+        std::vector<GameObject*> boxes;
+        for (int i = 0; i < count; ++i)
+            boxes.push_back(Zone("Box", kLaneStay, {static_cast<float>(i), 1}, {0.5f, 0.5f}));
+        boxes.back()->SetActive(false);  // gone from the world: never hit
+        RaycastHit2D hit = Physics2D::Raycast({count + 5.0f, 1}, {-1, 0}, 1000);
+        ASSERT_TRUE(hit) << count;
+        EXPECT_EQ(hit.collider->gameObject(), boxes[boxes.size() - 2]) << count;
+        EXPECT_NEAR(hit.point.x, count - 2 + 0.25f, 1e-4f) << count;
+        EXPECT_NEAR(hit.normal.x, 1, 1e-5f) << count;
+        EXPECT_FALSE(Physics2D::Raycast({count + 5.0f, 1}, {-1, 0}, 1000, Layers::GetMask({"Ramp"}))) << count;
+        for (GameObject* b : boxes) scene.DestroyImmediate(b);
+    }
+}
+
 TEST_F(Physics2DTest, RaycastAllListsEveryCrossingNearestFirst) {
     Ramp(HalfPipe());
     Zone("Back", kLaneBack, {-2, 1}, {0.5f, 0.5f});
