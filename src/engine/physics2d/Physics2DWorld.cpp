@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -700,7 +701,10 @@ bool Physics2DWorld::ScanNearest(const b2Vec2& p1, const b2Vec2& p2, Collector& 
                     bestOut = out;
                     tie = false;
                 } else if (out.fraction == bestOut.fraction) {
-                    tie = true;
+                    // The same answer either way (a two-sided line's two
+                    // chains) is no tie: the hit names the collider, not the chain.
+                    tie = tie || ColliderOf(f) != ColliderOf(best) ||
+                          std::memcmp(&out.normal, &bestOut.normal, sizeof out.normal) != 0;
                 }
             }
         }
