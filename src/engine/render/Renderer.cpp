@@ -23,6 +23,7 @@ struct State {
     std::vector<Shot> shots;
     RenderStats stats;
     GlRenderer* active = nullptr;
+    bool covered = false;
 };
 
 State& S() {
@@ -50,7 +51,15 @@ void Renderer::ClearOverlays() {
     S().overlays.clear();
 }
 
+void Renderer::MarkScreenCovered() {
+    S().covered = true;
+}
+bool Renderer::screenCovered() {
+    return S().covered;
+}
+
 void Renderer::RunOverlays() {
+    S().covered = false;
     // A copy: an overlay may add or remove overlays while drawing.
     auto overlays = S().overlays;
     for (auto& o : overlays)

@@ -40,8 +40,12 @@ public:
     static void SetActive(GlRenderer* renderer);
     static GlRenderer* ActiveRenderer();
 
-    // For the window loop.
+    // For the window loop. The overlays are built before the scene is drawn;
+    // one that covers the whole screen with opaque pixels says so, and the
+    // screen's cameras are then not drawn that frame.
     static void RunOverlays();
+    static void MarkScreenCovered();
+    static bool screenCovered();
     // The path of a request due at `frame`, removed from the queue; empty when none.
     static std::string TakeDueScreenshot(int64_t frame);
     static void SetLastStats(const RenderStats& stats);

@@ -108,7 +108,10 @@ int ConnectUi(UiSystem& ui) {
     language();
     Localization::AddLanguageChangedListener(language);
     Label::SetTextObserver([](std::string_view text) { Fonts::AddText(text); });
-    return Renderer::AddOverlay([&ui] { ui.Draw(nullptr, Fonts::main()); });
+    return Renderer::AddOverlay([&ui] {
+        ui.Draw(nullptr, Fonts::main());
+        if (ui.screenCovered()) Renderer::MarkScreenCovered();
+    });
 }
 
 }  // namespace engine

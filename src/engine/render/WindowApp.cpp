@@ -477,6 +477,24 @@ void WindowSession::Draw() {
     const WindowOptions& o = m.o;
     ImGuiIO& io = ImGui::GetIO();
     m.renderer.BeginFrame();
+    // A new language: its atlas, once. Characters met since the last frame: a
+    // page of their own, the atlas stays.
+    if (Fonts::needsRebuild()) {
+        Fonts::Build(*io.Fonts);
+        io.FontDefault = Fonts::main();
+        m.fontTexture.Upload(*io.Fonts);
+    }
+    if (Fonts::pagePending()) m.fontPage.Rebuild();
+    // The UI is built first (drawn last): a screen whose opaque backdrop
+    // covers the window hides the scene, which is then not drawn at all.
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    m.window.ImGuiInPixels(io);
+    ImGui::NewFrame();
+    Renderer::RunOverlays();
+    scene.RunGui();
+    ImGui::Render();
+    const bool uiCovers = Renderer::screenCovered();
     auto clearScreen = [&] {
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         gl::Viewport(0, 0, m.window.width(), m.window.height());
@@ -496,6 +514,7 @@ void WindowSession::Draw() {
     bool screenDrawn = false;
     for (Camera* cam : Camera::DrawOrder()) {
         const bool toScreen = !cam->targetTexture;
+        if (toScreen && uiCovers) continue;
         if (toScreen && !screenDrawn) {
             screenDrawn = true;
             // Whatever the cameras leave uncovered is black, not last frame's
@@ -530,21 +549,6 @@ void WindowSession::Draw() {
     Renderer::SetLastStats(m.renderer.stats());
     if (m.warming && m.frames > 0) m.warming = m.renderer.WarmUp();  // after the first frame is up
 
-    // A new language: its atlas, once. Characters met since the last frame: a
-    // page of their own, the atlas stays.
-    if (Fonts::needsRebuild()) {
-        Fonts::Build(*io.Fonts);
-        io.FontDefault = Fonts::main();
-        m.fontTexture.Upload(*io.Fonts);
-    }
-    if (Fonts::pagePending()) m.fontPage.Rebuild();
-    ImGui_ImplOpenGL3_NewFrame();
-    ImGui_ImplSDL2_NewFrame();
-    m.window.ImGuiInPixels(io);
-    ImGui::NewFrame();
-    Renderer::RunOverlays();
-    scene.RunGui();
-    ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

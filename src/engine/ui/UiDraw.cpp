@@ -109,7 +109,8 @@ void UiDrawContext::FillRect(Rect local, Color color, float cornerRadius, void* 
         ImVec2 tl = im({local.xMin(), local.yMax()}), br = im({local.xMax(), local.yMin()});
         float rounding = cornerRadius * PixelScale();
         // Square and opaque: no blending needed (rounded corners have soft edges).
-        Blend(texture || rounding > 0 || (col & IM_COL32_A_MASK) != IM_COL32_A_MASK);
+        const bool opaque = !texture && rounding <= 0 && (col & IM_COL32_A_MASK) == IM_COL32_A_MASK;
+        Blend(!opaque);
         if (texture) {
             if (rounding > 0)
                 list->AddImageRounded(texture, tl, br, uvTL, uvBR, col, rounding);
@@ -117,6 +118,9 @@ void UiDrawContext::FillRect(Rect local, Color color, float cornerRadius, void* 
                 list->AddImage(texture, tl, br, uvTL, uvBR, col);
         } else {
             list->AddRectFilled(tl, br, col, rounding);
+            if (opaque && clips_.empty() && tl.x <= 0 && tl.y <= 0 && br.x >= screenWidth &&
+                br.y >= screenHeight && screenWidth > 0 && screenHeight > 0)
+                screenCovered_ = true;
         }
         return;
     }

@@ -53,6 +53,7 @@ public:
     FontPicker pickFont;     // unset: `font` at every size
     BlendSwitch blendSwitch;  // unset: everything blends
     float screenHeight = 0;  // pixels, to flip y for ImGui
+    float screenWidth = 0;   // pixels; with the height, what an opaque rect must span to cover the screen
     TextureProvider textures;
     ModelViewDrawer modelViews;
     Affine2 transform;  // the drawing widget's local space to screen pixels
@@ -84,12 +85,16 @@ public:
     // False when a screen rect lies wholly outside the clip (a scroll view's
     // off-screen rows): drawing it would make only hidden pixels.
     bool InsideClip(Rect screen) const;
+    // Whether an opaque square rect over the whole screen has been drawn:
+    // nothing drawn before it in the frame shows.
+    bool screenCovered() const { return screenCovered_; }
 
 private:
     ImFont* Font() const;
     ImFont* FontFor(std::string_view text, float localSize) const;
     void Blend(bool on);
     bool blending_ = true;
+    bool screenCovered_ = false;
     std::vector<Rect> clips_;
 };
 

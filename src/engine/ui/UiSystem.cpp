@@ -468,6 +468,7 @@ void UiSystem::Draw(ImDrawList* list, ImFont* font) {
     ctx.list = list;
     ctx.font = font;
     ctx.screenHeight = static_cast<float>(Screen::height());
+    ctx.screenWidth = static_cast<float>(Screen::width());
     ctx.textures = textures_;
     ctx.modelViews = modelViews_;
     ctx.pickFont = fontPicker_;
@@ -492,6 +493,7 @@ void UiSystem::Draw(ImDrawList* list, ImFont* font) {
     Affine2 canvas = CanvasToScreen();
     for (auto* e : Ordered()) walk.Visit(*e->root, canvas);
     ctx.Finish();
+    screenCovered_ = ctx.screenCovered();
 }
 
 std::string UiSystem::UsedCharacters() const {

@@ -125,6 +125,9 @@ public:
     // Draws every visible screen into the list (null: ImGui's background list
     // of the current frame; nothing without an ImGui context).
     void Draw(ImDrawList* list = nullptr, ImFont* font = nullptr);
+    // Whether the last Draw covered the whole screen with an opaque rect (a
+    // screen's backdrop): what is under the UI was not worth drawing.
+    bool screenCovered() const { return screenCovered_; }
     void SetTextureProvider(TextureProvider provider) { textures_ = std::move(provider); }
     const TextureProvider& textureProvider() const { return textures_; }
     // Loads every sprite the screens' images name through the provider now, so
@@ -180,6 +183,7 @@ private:
     ModelViewDrawer modelViews_;
     FontPicker fontPicker_;
     BlendSwitch blendSwitch_;
+    bool screenCovered_ = false;
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> actions_;
     int languageListener_ = 0;
     std::shared_ptr<int> hookToken_;  // alive while attached

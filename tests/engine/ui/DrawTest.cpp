@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,48 @@ TEST_F(DrawTest, ScrollRowsOutsideTheViewportDrawNothing) {
             .SetPosition({0, -100.0f * static_cast<float>(i)});
     ui.Draw(list);
     EXPECT_EQ(Vertices(), 4);  // one row's quad
+}
+
+// Only an opaque square colour rect over the whole screen hides what is drawn
+// under the UI; anything translucent, rounded, textured, short of an edge or
+// cut by a clip does not.
+TEST_F(DrawTest, AScreenCoversTheWindowOnlyWithAWholeOpaqueSquareBackdrop) {
+    ui.SetTextureProvider([](const std::string&) { return UiTexture{reinterpret_cast<void*>(1), {4, 4}}; });
+    struct Case {
+        const char* what;
+        std::function<void(Widget&)> build;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"opaque backdrop", [](Widget& s) { s.Add<Image>("b").SetColor(Color(0, 0, 0, 1)).Stretch(); }, true},
+        {"translucent", [](Widget& s) { s.Add<Image>("b").SetColor(Color(0, 0, 0, 0.9f)).Stretch(); }, false},
+        {"rounded",
+         [](Widget& s) {
+             auto& b = s.Add<Image>("b");
+             b.SetColor(Color(0, 0, 0, 1)).Stretch();
+             b.cornerRadius = 4;
+         },
+         false},
+        {"an image", [](Widget& s) { s.Add<Image>("b").SetSprite("Textures/UI/reel.png").Stretch(); }, false},
+        {"a pixel short", [](Widget& s) { s.Add<Image>("b").SetColor(Color(0, 0, 0, 1)).Stretch(1); }, false},
+        {"inside a small scroll view",
+         [](Widget& s) {
+             auto& view = s.Add<ScrollView>("scroll");
+             view.SetSize({200, 100});
+             view.Add<Image>("b").SetColor(Color(0, 0, 0, 1)).SetSize({4000, 4000});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        Widget& s = ui.CreateScreen("S", UiLayer::Screens);
+        c.build(s);
+        ui.Draw(list);
+        EXPECT_EQ(ui.screenCovered(), c.covers) << c.what;
+        s.SetActive(false);
+        ui.Draw(list);
+        EXPECT_FALSE(ui.screenCovered()) << c.what << ", hidden";
+        ui.RemoveScreen(&s);
+    }
 }
 
 }  // namespace
