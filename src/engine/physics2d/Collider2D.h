@@ -87,6 +87,13 @@ private:
     bool registered_ = false;
     int cachedLayer_ = 0;
     std::vector<b2Fixture*> fixtures_;
+    // On the world's static ground only: the box of each run of kScanGroup
+    // children, fixture by fixture, so a ray scan skips a run at once.
+    static constexpr int kScanGroup = 8;
+    struct ScanBox {
+        float minX, minY, maxX, maxY;
+    };
+    std::vector<ScanBox> scanBoxes_;
     std::vector<Placement> placement_;
     const Transform* placementStop_ = nullptr;
     Vector3 stopScale_;

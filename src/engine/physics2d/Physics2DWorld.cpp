@@ -193,6 +193,7 @@ void Physics2DWorld::OnDestroy() {
     // no callbacks.
     for (Collider2D* c : colliders_) {
         c->fixtures_.clear();
+        c->scanBoxes_.clear();
         c->registered_ = false;
         c->world_.reset();
     }
@@ -300,6 +301,7 @@ void Physics2DWorld::RemoveCollider(Collider2D* c) {
 void Physics2DWorld::DestroyFixtures(Collider2D* c) {
     for (b2Fixture* f : c->fixtures_) f->GetBody()->DestroyFixture(f);
     c->fixtures_.clear();
+    c->scanBoxes_.clear();
 }
 
 void Physics2DWorld::RebuildCollider(Collider2D* c) {
@@ -388,6 +390,19 @@ void Physics2DWorld::RebuildCollider(Collider2D* c) {
     }
     if (c->fixtures_.empty())
         Log::Warning("2D collider on '" + c->gameObject()->name() + "' has no usable shape");
+    if (!rb) {
+        // The ground never moves: its fixtures' boxes hold until the next rebuild.
+        for (b2Fixture* f : c->fixtures_) {
+            const int32 children = f->GetShape()->GetChildCount();
+            for (int32 i = 0; i < children; i += Collider2D::kScanGroup) {
+                b2AABB group = f->GetAABB(i);
+                for (int32 j = i + 1; j < std::min(children, i + Collider2D::kScanGroup); ++j)
+                    group.Combine(f->GetAABB(j));
+                c->scanBoxes_.push_back(
+                    {group.lowerBound.x, group.lowerBound.y, group.upperBound.x, group.upperBound.y});
+            }
+        }
+    }
     c->SnapPlacement(rb ? &rb->transform() : nullptr);
     if (rb) rb->ApplyMass();
 }
@@ -687,11 +702,23 @@ bool Physics2DWorld::ScanNearest(const b2Vec2& p1, const b2Vec2& p2, Collector& 
     int tested = 0;
     for (const Collider2D* c : colliders_) {
         if (c->fixtures_.empty() || !rays.Wants(c->fixtures_.front())) continue;
+        const Collider2D::ScanBox* group = c->scanBoxes_.empty() ? nullptr : c->scanBoxes_.data();
         for (b2Fixture* f : c->fixtures_) {
-            if (!f->GetBody()->IsEnabled()) continue;  // no proxies: the walk cannot meet it
             const int32 children = f->GetShape()->GetChildCount();
+            if (!f->GetBody()->IsEnabled()) {  // no proxies: the walk cannot meet it
+                if (group) group += (children + Collider2D::kScanGroup - 1) / Collider2D::kScanGroup;
+                continue;
+            }
             for (int32 i = 0; i < children; ++i) {
                 if (++tested > kMostChildren) return false;
+                if (group && i % Collider2D::kScanGroup == 0) {
+                    const Collider2D::ScanBox& g = *group++;
+                    if (g.minX > box.upperBound.x || g.minY > box.upperBound.y || box.lowerBound.x > g.maxX ||
+                        box.lowerBound.y > g.maxY) {
+                        i += Collider2D::kScanGroup - 1;  // the whole run misses
+                        continue;
+                    }
+                }
                 if (!b2TestOverlap(f->GetAABB(i), box)) continue;
                 b2RayCastOutput out;
                 if (!f->RayCast(&out, input, i)) continue;

@@ -61,6 +61,15 @@ TEST_F(Physics2DTest, RaycastFindsTheNearestAmongFewOrManyShapes) {
         EXPECT_FALSE(Physics2D::Raycast({count + 5.0f, 1}, {-1, 0}, 1000, Layers::GetMask({"Ramp"}))) << count;
         for (GameObject* b : boxes) scene.DestroyImmediate(b);
     }
+    // A reshaped line answers with its new shape at once (its kept boxes go with the old one).
+    std::vector<Vector2> line;
+    for (int i = 0; i <= 20; ++i) line.push_back({static_cast<float>(i), 0});
+    auto* edge = Ramp(line)->GetComponent<EdgeCollider2D>();
+    EXPECT_NEAR(Physics2D::Raycast({15.5f, 5}, {0, -1}, 10).point.y, 0, 1e-5f);
+    for (Vector2& p : line) p.y = p.x >= 10 ? 3.0f : 0.0f;
+    edge->setPoints(line);
+    EXPECT_NEAR(Physics2D::Raycast({15.5f, 5}, {0, -1}, 10).point.y, 3, 1e-5f);
+    EXPECT_NEAR(Physics2D::Raycast({2.5f, 5}, {0, -1}, 10).point.y, 0, 1e-5f);
 }
 
 TEST_F(Physics2DTest, RaycastAllListsEveryCrossingNearestFirst) {
