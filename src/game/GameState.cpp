@@ -58,11 +58,10 @@ void GameState::Awake() {
         panel->Init();
         panel->TrickButtonPos(trickButtonPos);
     }
-    if (ramps.empty()) {
-        RampBuildOptions options;
-        options.meshes = !engine::Application::isHeadless();
-        ramps = RampBuilder::BuildLocationRamps(scene(), data->locations, nullptr, options);
-    }
+    // One slot per location id; a ramp is built when its location is first
+    // shown (LoadEnvironment), not all ten at start: each holds meshes and colliders.
+    for (const content::Location& loc : data->locations)
+        if (loc.id >= 0 && static_cast<size_t>(loc.id) >= ramps.size()) ramps.resize(static_cast<size_t>(loc.id) + 1);
     LoadEnvironment();
     if (auto* env = environment.get()) env->SetActive(environmentOn);
 }
@@ -144,6 +143,12 @@ void GameState::LoadEnvironment() {
                 if (auto* ambience = env->GetComponent<engine::AudioSource>()) ambience->Stop();
             environment = env;
         }
+    }
+    if (location->id >= 0 && static_cast<size_t>(location->id) < ramps.size() && !ramps[location->id]) {
+        RampBuildOptions options;
+        options.meshes = !engine::Application::isHeadless();
+        if (Ramp* built = RampBuilder::BuildFromAsset(scene(), location->prefab_name, nullptr, options))
+            ramps[location->id] = built->gameObject();
     }
     engine::GameObject* ramp = nullptr;
     for (size_t i = 0; i < ramps.size(); ++i)

@@ -101,7 +101,7 @@ public:
     engine::AudioSource* bgMusic = nullptr;
     engine::Label* debugText = nullptr;
     engine::Label* orrinDebugText = nullptr;
-    std::vector<engine::Ref<engine::GameObject>> ramps;  // by location id
+    std::vector<engine::Ref<engine::GameObject>> ramps;  // by location id, each built when first shown
     engine::Ref<engine::GameObject> environment;
     uint32_t playerMask = 0;
 
