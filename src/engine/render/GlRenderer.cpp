@@ -374,15 +374,16 @@ void GlRenderer::Draw(const std::vector<DrawItem>& items, const ViewSetup& v) {
 }
 
 bool GlRenderer::WarmUp() {
-    // The states the game draws with: every scene material is untextured; the
-    // model views of the screens draw plain meshes into target textures.
+    // The states the game draws with: every scene material is untextured,
+    // particles always blend; the model views of the screens draw plain
+    // meshes into target textures. Each compiled state costs memory.
     struct State {
         int variant;
         bool blend, toTexture;
     };
     static constexpr State kStates[] = {
-        {shaders::kPlain, false, false},    {shaders::kPlain, true, false}, {shaders::kParticle, true, false},
-        {shaders::kParticle, false, false}, {shaders::kPlain, false, true}, {shaders::kPlain, true, true},
+        {shaders::kPlain, false, false}, {shaders::kPlain, true, false}, {shaders::kParticle, true, false},
+        {shaders::kPlain, false, true},  {shaders::kPlain, true, true},
     };
     if (warmStep_ >= static_cast<int>(std::size(kStates)) || !programs_[0].id) {
         if (auto it = meshes_.find(warmMesh_.get()); warmMesh_ && it != meshes_.end()) {

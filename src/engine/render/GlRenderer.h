@@ -55,10 +55,11 @@ public:
     // Frees GPU copies of meshes and targets no longer in use.
     void EndFrame();
     // One step of compiling the shader states the game draws with (plain
-    // colour and particles, opaque and blended, on the screen and on a target
-    // texture) by drawing nothing with them: a software rasteriser builds its code for a
-    // state on the first draw that uses it, so a frame of the loading screen
-    // pays for it instead of the first frame that shows, say, a particle.
+    // colour opaque and blended, blended particles, on the screen and on a
+    // target texture) by drawing nothing with them: a software rasteriser
+    // builds its code for a state on the first draw that uses it, so a frame
+    // of the loading screen pays for it instead of the first frame that
+    // shows, say, a particle.
     // Leaves the screen's framebuffer bound; false once every state is done.
     bool WarmUp();
     // Stretches a drawn target over the screen (linear filtering).
