@@ -62,6 +62,12 @@ void Disc(Mesh& m, float radius, float y, float ny, int segments, Color color) {
 
 void Finish(Mesh& m) {
     OrientToNormals(m);
+    // Built by appending: give back the growth slack, the mesh is kept for the session.
+    m.vertices.shrink_to_fit();
+    m.normals.shrink_to_fit();
+    m.colors.shrink_to_fit();
+    m.uv.shrink_to_fit();
+    m.indices.shrink_to_fit();
     m.MarkChanged();
 }
 
