@@ -197,10 +197,12 @@ void UIItemShop::BuildItems() {
     carousel_.SetCount(n);
     for (int i = 0; i < n; ++i)
         if (IdAt(i) == SelectedId()) carousel_.View(i);
+    ShowModels(false);  // built ahead of the screen (a prize's upgrade-now); Show wakes them
 }
 
 void UIItemShop::Show() {
     BuildItems();
+    ShowModels(true);
     DressModels();
     UpdateItemsInfo();
     if (!keepSelected_)
@@ -228,6 +230,13 @@ void UIItemShop::Show() {
 
 void UIItemShop::Hide() {
     SetShown(ftuePanel, false);
+    // Parked models would otherwise animate and skin every frame of every later run.
+    ShowModels(false);
+}
+
+void UIItemShop::ShowModels(bool on) {
+    for (auto& item : shopItems)
+        if (auto* m = item.model.get()) m->SetActive(on);
 }
 
 bool UIItemShop::OnBack() {

@@ -139,6 +139,7 @@ protected:
     GameState* Game() const;
     content::Data* Catalogue() const;
     void BuildItems();
+    void ShowModels(bool on);  // the parked models live only while the screen is up
     void PlaySfx(const std::shared_ptr<const engine::AudioClip>& clip, float pitch);
 
     ItemCarousel carousel_;

@@ -305,3 +305,32 @@ TEST_F(Screens, TheSkatersStandOnTheSelectedBoard) {
     run.Frames(1);
     for (size_t i = 0; i < screen->items().size(); ++i) EXPECT_EQ(skaterBoard(i), second) << i;
 }
+
+// The carousels' models are parked below the world: they must sleep while
+// their screen is down, or every later run animates them too.
+TEST_F(Screens, CarouselModelsSleepWhileTheirScreenIsDown) {
+    Launch run;
+    ASSERT_TRUE(run.ToMainMenu());
+    for (S state : {S::Character, S::Board}) {
+        auto* screen = state == S::Character ? static_cast<screens::UIItemShop*>(run.ui().panelAs<screens::UICharacter>("UICharacter"))
+                                             : run.ui().panelAs<screens::UIBoard>("UIBoard");
+        ASSERT_NE(screen, nullptr);
+        auto awake = [&] {
+            int n = 0;
+            for (const auto& item : screen->items())
+                if (item.model && item.model->activeInHierarchy()) ++n;
+            return n;
+        };
+        run.ui().ChangeState(state);
+        run.Frames(1);
+        ASSERT_FALSE(screen->items().empty());
+        EXPECT_EQ(awake(), static_cast<int>(screen->items().size()));
+        run.ui().ChangeState(S::MainMenu);
+        run.Frames(1);
+        EXPECT_EQ(awake(), 0);
+        run.ui().ChangeState(state);
+        run.Frames(1);
+        EXPECT_EQ(awake(), static_cast<int>(screen->items().size()));
+        run.ui().ChangeState(S::MainMenu);
+    }
+}
