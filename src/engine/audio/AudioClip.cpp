@@ -4,13 +4,49 @@
 
 #include <cstring>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : name_(std::move(name)), floats_(std::move(samples)), sampleRate_(sampleRate > 0 ? sampleRate : 1) {}
+    : name_(std::move(name)),
+      floats_(std::move(samples)),
+      frames_(floats_.size()),
+      sampleRate_(sampleRate > 0 ? sampleRate : 1),
+      loaded_(true) {}
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> pcm16, int sampleRate)
-    : name_(std::move(name)), pcm16_(std::move(pcm16)), sampleRate_(sampleRate > 0 ? sampleRate : 1) {}
+    : name_(std::move(name)),
+      pcm16_(std::move(pcm16)),
+      frames_(pcm16_.size()),
+      sampleRate_(sampleRate > 0 ? sampleRate : 1),
+      loaded_(true) {}
+
+AudioClip::AudioClip(std::string name, std::string path, size_t frames, int sampleRate)
+    : name_(std::move(name)), frames_(frames), sampleRate_(sampleRate), path_(std::move(path)), loaded_(false) {}
+
+std::shared_ptr<AudioClip> AudioClip::OpenWav(const std::string& path, std::string name, std::string* error) {
+    std::shared_ptr<AudioClip> whole = LoadWav(path, name, error);
+    if (!whole) return nullptr;
+    return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), path, whole->frames(), whole->sampleRate()));
+}
+
+bool AudioClip::Load() const {
+    if (path_.empty()) return true;
+    std::call_once(loadOnce_, [this] {
+        std::string error;
+        std::shared_ptr<AudioClip> whole = LoadWav(path_, name_, &error);
+        if (!whole || whole->frames() != frames_ || whole->sampleRate() != sampleRate_) {
+            Log::Warning("Audio clip \"" + name_ + "\" cannot be played: " +
+                         (whole ? std::string("its file changed") : error));
+            return;
+        }
+        floats_ = std::move(whole->floats_);
+        pcm16_ = std::move(whole->pcm16_);
+        loaded_ = true;
+    });
+    return loaded_;
+}
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path, std::string name, std::string* error) {
     SDL_AudioSpec spec;

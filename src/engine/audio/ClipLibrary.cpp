@@ -38,7 +38,7 @@ std::shared_ptr<const AudioClip> ClipLibrary::Get(std::string_view name) {
     std::string path = PathFor(name);
     std::string error = "not a valid clip name";
     std::shared_ptr<AudioClip> clip;
-    if (!path.empty()) clip = AudioClip::LoadWav(path, key.substr(key.rfind('/') + 1), &error);
+    if (!path.empty()) clip = AudioClip::OpenWav(path, key.substr(key.rfind('/') + 1), &error);
     if (!clip) {
         missing_.insert(key);
         Log::Warning("Audio clip \"" + key + "\" could not be loaded: " + error);

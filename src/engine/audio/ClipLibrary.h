@@ -1,7 +1,8 @@
 #pragma once
 // Clips by resource name, read from WAV files under the assets root and kept
-// once loaded. A bare name looks in "Sfx/"; a name with a folder ("Sfx/x",
-// "Music/y") is taken relative to the root. A clip that cannot be read is
+// once loaded (their samples from the first play on, see AudioClip::OpenWav).
+// A bare name looks in "Sfx/"; a name with a folder ("Sfx/x", "Music/y") is
+// taken relative to the root. A clip that cannot be read is
 // logged once by name and reads as null from then on.
 #include <map>
 #include <memory>

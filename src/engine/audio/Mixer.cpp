@@ -77,7 +77,7 @@ void Mixer::Finish(size_t index, VoiceEnd how) {
 
 VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceParams& params, VoiceId* stolen) {
     if (stolen) *stolen = 0;
-    if (!clip) return 0;
+    if (!clip || !clip->Load()) return 0;
     std::lock_guard lock(mutex_);
     size_t slot = voices_.size();
     for (size_t i = 0; i < voices_.size(); ++i)

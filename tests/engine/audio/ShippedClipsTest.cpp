@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/audio/ClipLibrary.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 
 using namespace engine;
@@ -78,6 +79,10 @@ TEST(ShippedClips, SixteenBitClipsStayHalfSizeAndReadAsSdlsFloatConversion) {
     for (const char* name : {"sfx_coinPickup", "music_main"}) {
         auto clip = lib.Get(name);
         ASSERT_NE(clip, nullptr) << name;
+        // Only its length until first played.
+        EXPECT_TRUE(clip->pcm16().empty() && clip->floats().empty()) << name;
+        ASSERT_GT(clip->frames(), 0u) << name;
+        ASSERT_TRUE(clip->Load()) << name;
         EXPECT_TRUE(clip->floats().empty()) << name;
         EXPECT_EQ(clip->pcm16().size(), clip->frames()) << name;
         // The floats the mixer used to get: SDL's own conversion of the file.
@@ -143,6 +148,7 @@ TEST(ShippedClips, OtherWavFormatsAreConvertedAndBadFilesAreReportedOnce) {
     EXPECT_EQ(clip->sampleRate(), 44100);
     EXPECT_EQ(clip->frames(), 4410u);
     EXPECT_NEAR(clip->length(), 0.1, 1e-9);
+    ASSERT_TRUE(clip->Load());
     EXPECT_NEAR(clip->sample(100), 0.3f, 0.01f);
     EXPECT_FALSE(clip->floats().empty());  // converted, not kept as 16-bit
     LogCapture log;
@@ -150,4 +156,16 @@ TEST(ShippedClips, OtherWavFormatsAreConvertedAndBadFilesAreReportedOnce) {
     EXPECT_EQ(lib.Get("broken"), nullptr);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find("Sfx/broken"), std::string::npos);
+
+    // A file that no longer gives the clip that was opened is not played.
+    WriteStereoWav(root / "Sfx" / "changed.wav", 44100, 4410, 16384, 3277);
+    auto changed = lib.Get("changed");
+    ASSERT_NE(changed, nullptr);
+    WriteStereoWav(root / "Sfx" / "changed.wav", 44100, 441, 16384, 3277);
+    Mixer mixer(22050);
+    EXPECT_EQ(mixer.Play(changed, {}), 0u);
+    EXPECT_FALSE(changed->Load());
+    EXPECT_EQ(changed->frames(), 4410u);
+    ASSERT_EQ(log.Lines().size(), 2u);
+    EXPECT_NE(log.Lines()[1].find("changed"), std::string::npos);
 }
