@@ -18,19 +18,15 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 add_library(sdl2 INTERFACE)
 target_link_libraries(sdl2 INTERFACE PkgConfig::SDL2)
 
-# Dear ImGui: the library from the package, the SDL2 and OpenGL3 backends built
-# here from the sources the package ships among its examples.
+# Dear ImGui: the library from the package, its SDL2 backend built here from
+# the source the package ships among its examples (the drawing is our own).
 pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 find_path(IMGUI_BACKENDS_DIR imgui_impl_sdl.h PATHS /usr/include/imgui/backends REQUIRED)
 find_file(IMGUI_SDL_SRC imgui_impl_sdl.cpp
   PATHS /usr/share/doc/libimgui-dev/examples/backends /usr/share/imgui/backends
         /usr/share/doc/libimgui-dev/backends
   REQUIRED)
-find_file(IMGUI_GL3_SRC imgui_impl_opengl3.cpp
-  PATHS /usr/share/doc/libimgui-dev/examples/backends /usr/share/imgui/backends
-        /usr/share/doc/libimgui-dev/backends
-  REQUIRED)
-add_library(imgui_backend STATIC ${IMGUI_SDL_SRC} ${IMGUI_GL3_SRC})
+add_library(imgui_backend STATIC ${IMGUI_SDL_SRC})
 target_include_directories(imgui_backend PUBLIC ${IMGUI_BACKENDS_DIR})
 target_link_libraries(imgui_backend PUBLIC PkgConfig::IMGUI PkgConfig::SDL2 ${CMAKE_DL_LIBS})
 target_compile_options(imgui_backend PRIVATE -w)

@@ -110,6 +110,8 @@ engine::WindowOptions WindowOptionsOf(const Options& o, FrameStats* stats) {
     w.screenshotPath = o.screenshot;
     w.screenshotFrame = o.screenshotFrame;
     w.sceneScale = static_cast<float>(Config::GetNumber("sceneScale", 1.0));
+    if (std::string cache = engine::Application::CachePath(); !cache.empty())
+        w.programCachePath = cache + "/programs.bin";
     // Once the start sequence's waits run (its first frame is over), so the time
     // is spent inside them: the screens' textures (on the software renderer the
     // first mipmapped upload also compiles its pipeline, ~60 ms, which would

@@ -27,6 +27,12 @@ std::string Application::DefaultDataPath() {
     return ".skate-data";
 }
 
+std::string Application::CachePath() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/skate";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/skate";
+    return "";
+}
+
 const std::string& Application::persistentDataPath() {
     auto& s = S();
     if (s.dataPath.empty()) SetPersistentDataPath(DefaultDataPath());

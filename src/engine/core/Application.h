@@ -12,6 +12,9 @@ public:
     static void SetPersistentDataPath(std::string path);
     // $XDG_DATA_HOME/skate, else ~/.local/share/skate.
     static std::string DefaultDataPath();
+    // For what can be made again (kept shader programs): $XDG_CACHE_HOME/skate,
+    // else ~/.cache/skate; "" without a home. Not created here.
+    static std::string CachePath();
 
     static const std::string& identifier();  // package identifier
     static const std::string& version();

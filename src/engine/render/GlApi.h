@@ -59,6 +59,11 @@ namespace engine::gl {
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray, glEnableVertexAttribArray) \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer, glVertexAttribPointer)             \
     X(PFNGLDRAWELEMENTSPROC, DrawElements, glDrawElements)                                  \
+    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex, glDrawElementsBaseVertex)    \
+    X(PFNGLBUFFERSUBDATAPROC, BufferSubData, glBufferSubData)                               \
+    X(PFNGLBLENDEQUATIONPROC, BlendEquation, glBlendEquation)                               \
+    X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate, glBlendFuncSeparate)                   \
+    X(PFNGLGETINTEGERVPROC, GetIntegerv, glGetIntegerv)                                     \
     X(PFNGLSCISSORPROC, Scissor, glScissor)                                                 \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers, glGenFramebuffers)                         \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer, glBindFramebuffer)                         \
@@ -72,12 +77,20 @@ namespace engine::gl {
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer, glFramebufferRenderbuffer)      \
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)
 
+// Entry points a 3.3 context may lack (program binaries come with 4.1 or an
+// extension): null when absent, and their users do without.
+#define SKATE_GL_OPTIONAL_FUNCTIONS(X)                                        \
+    X(PFNGLGETPROGRAMBINARYPROC, GetProgramBinary, glGetProgramBinary)        \
+    X(PFNGLPROGRAMBINARYPROC, ProgramBinary, glProgramBinary)                 \
+    X(PFNGLPROGRAMPARAMETERIPROC, ProgramParameteri, glProgramParameteri)
+
 #define SKATE_GL_DECLARE(type, name, symbol) extern type name;
 SKATE_GL_FUNCTIONS(SKATE_GL_DECLARE)
+SKATE_GL_OPTIONAL_FUNCTIONS(SKATE_GL_DECLARE)
 #undef SKATE_GL_DECLARE
 
 // Loads every entry point from the current context; false (and the first
-// missing name in `missing`) when one is absent.
+// missing name in `missing`) when a required one is absent.
 bool Load(const char** missing = nullptr);
 
 }  // namespace engine::gl

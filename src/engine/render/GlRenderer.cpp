@@ -31,23 +31,6 @@ constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, colour 4, uv 2
 // GPU copies of meshes not drawn for this many frames are freed.
 constexpr uint64_t kEvictAfterFrames = 300;
 
-unsigned Compile(GLenum kind, const char* defines, const char* source) {
-    unsigned s = gl::CreateShader(kind);
-    const char* parts[] = {"#version 330 core\n", defines, source};
-    gl::ShaderSource(s, 3, parts, nullptr);
-    gl::CompileShader(s);
-    int ok = 0;
-    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error(std::string("Shader compile failed: ") + log);
-        gl::DeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 // Level 0 and every smaller level, each a 2x2 box average of the one above,
 // made here: the software rasteriser's own mipmap pass compiles shaders and
 // flushes the frame drawn so far, a hitch on the first frame showing an icon.
@@ -86,31 +69,21 @@ GlRenderer::~GlRenderer() {
         if (p.id) gl::DeleteProgram(p.id);
 }
 
-bool GlRenderer::Init() {
+std::vector<ProgramSource> GlRenderer::ProgramSources() {
+    std::vector<ProgramSource> out;
+    for (const char* defines : shaders::kVariantDefines) {
+        const std::string head = std::string("#version 330 core\n") + defines;
+        out.push_back({head + shaders::kSceneVertex, head + shaders::kSceneFragment, {}});
+    }
+    return out;
+}
+
+bool GlRenderer::Init(const std::vector<unsigned>& programs) {
+    if (programs.size() != shaders::kVariantCount) return false;
     for (int variant = 0; variant < shaders::kVariantCount; ++variant) {
-        const char* defines = shaders::kVariantDefines[variant];
-        unsigned vs = Compile(GL_VERTEX_SHADER, defines, shaders::kSceneVertex);
-        unsigned fs = Compile(GL_FRAGMENT_SHADER, defines, shaders::kSceneFragment);
-        if (!vs || !fs) {
-            if (vs) gl::DeleteShader(vs);
-            if (fs) gl::DeleteShader(fs);
-            return false;
-        }
         Program& p = programs_[variant];
-        p.id = gl::CreateProgram();
-        gl::AttachShader(p.id, vs);
-        gl::AttachShader(p.id, fs);
-        gl::LinkProgram(p.id);
-        gl::DeleteShader(vs);
-        gl::DeleteShader(fs);
-        int ok = 0;
-        gl::GetProgramiv(p.id, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            gl::GetProgramInfoLog(p.id, sizeof log, nullptr, log);
-            Log::Error(std::string("Shader link failed: ") + log);
-            return false;
-        }
+        p.id = programs[variant];
+        if (!p.id) return false;
         auto L = [&](const char* name) { return gl::GetUniformLocation(p.id, name); };
         p.loc = {L("u_model"),    L("u_viewProj"), L("u_color"),      L("u_tint"),       L("u_rim"),
                  L("u_rimPower"), L("u_unlit"),    L("u_texture"),    L("u_lightDir"),   L("u_lightColor"),

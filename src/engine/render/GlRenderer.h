@@ -10,6 +10,7 @@
 
 #include "engine/gfx/Camera.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/Shaders.h"
 
 namespace engine {
@@ -44,8 +45,11 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Compiles the shader; false (logged) when GL refuses.
-    bool Init();
+    // The sources of its programs, one per shader variant, in order.
+    static std::vector<ProgramSource> ProgramSources();
+    // Takes the programs linked from those sources (they are then its own);
+    // false when one is missing.
+    bool Init(const std::vector<unsigned>& programs);
     // A frame: stats restart, then one Draw per camera, then EndFrame.
     void BeginFrame();
     // Clears the camera's area (its target texture, or its rect of a screen of

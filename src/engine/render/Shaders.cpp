@@ -78,6 +78,30 @@ void main() {
 }
 )";
 
+const char* const kUiVertex = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_projection;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = R"(#version 330 core
+uniform sampler2D u_texture;
+in vec2 v_uv;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = v_color * texture(u_texture, v_uv);
+}
+)";
+
 const char* const kVariantDefines[kVariantCount] = {"", "#define TEXTURED\n", "#define PARTICLE\n"};
 
 }  // namespace engine::shaders

@@ -14,6 +14,11 @@ enum Variant { kPlain = 0, kTextured = 1, kParticle = 2, kVariantCount = 3 };
 // The line that selects a variant, placed after "#version".
 extern const char* const kVariantDefines[kVariantCount];
 
+// The UI's: ImGui's vertices (2D position in window pixels, uv, colour) by
+// an orthographic projection, the colour times the texture.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
 // Vertex attribute slots, bound before linking.
 enum Attribute { kPosition = 0, kNormal = 1, kColor = 2, kUv = 3 };
 

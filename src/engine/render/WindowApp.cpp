@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cfloat>
@@ -25,8 +27,10 @@
 #include "engine/render/GlApi.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/PngWriter.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlKeys.h"
+#include "engine/render/UiRenderer.h"
 
 namespace engine {
 namespace {
@@ -84,6 +88,31 @@ public:
         Screen::SetFullScreen(o.fullscreen);
         UpdateSize();
         return true;
+    }
+
+    // A short-lived context sharing objects with the window's, current while
+    // shaders compile: the compiler's memory goes with it (see ProgramCache).
+    // Null, and the window's context current, when the driver cannot make one.
+    SDL_GLContext OpenCompileContext() {
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+        SDL_GLContext c = SDL_GL_CreateContext(window_);
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        if (!c) {
+            Log::Write(std::string("Window: shaders compiled in the window's context: ") + SDL_GetError());
+            SDL_GL_MakeCurrent(window_, context_);
+        }
+        return c;
+    }
+
+    void CloseCompileContext(SDL_GLContext c) {
+        if (!c) return;
+        SDL_GL_MakeCurrent(window_, context_);
+        SDL_GL_DeleteContext(c);
+#ifdef __GLIBC__
+        // The compiler's megabytes lie freed among what stays; hand their
+        // pages back now rather than leave them resident until reused.
+        malloc_trim(0);
+#endif
     }
 
     void Close() {
@@ -345,6 +374,7 @@ struct WindowSession::Impl {
     FontPage fontPage;
     RenderTexturePtr sceneTarget;  // the scene below full resolution
     GlRenderer renderer;
+    UiRenderer ui;
     DrawListBuilder drawList;
     bool open = false;
     bool imgui = false;
@@ -365,7 +395,6 @@ WindowSession::~WindowSession() {
     if (!impl_->open) return;
     Input::Detach();
     if (impl_->imgui) {
-        ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
     }
@@ -379,7 +408,19 @@ bool WindowSession::Open() {
     Fonts::SetOptions(m.o.fonts);
     std::future<bool> fonts = std::async(std::launch::async, [&m] { return Fonts::Build(*m.atlas); });
     if (!m.window.Open(m.o)) return false;
-    if (!m.renderer.Init()) return false;
+    std::vector<ProgramSource> sources = GlRenderer::ProgramSources();
+    sources.push_back(UiRenderer::Source());
+    ProgramCache cache(m.o.programCachePath);
+    std::vector<unsigned> programs = cache.Programs(sources, [&m](const std::function<void()>& compile) {
+        SDL_GLContext context = m.window.OpenCompileContext();
+        compile();
+        m.window.CloseCompileContext(context);
+    });
+    Log::Write("Window: shader programs: " + std::to_string(cache.loaded()) + " kept from the last launch, " +
+               std::to_string(cache.compiled()) + " compiled");
+    const unsigned uiProgram = programs.back();
+    programs.pop_back();
+    if (!m.renderer.Init(programs) || !m.ui.Init(uiProgram)) return false;
     m.open = true;
     Renderer::SetActive(&m.renderer);
 
@@ -390,19 +431,9 @@ bool WindowSession::Open() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini beside the game
     ImGui_ImplSDL2_InitForOpenGL(m.window.window(), m.window.context());
-    ImGui_ImplOpenGL3_Init("#version 330 core");
+    io.BackendRendererName = "skate";
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;  // long lists need no splitting
     io.FontDefault = Fonts::main();  // debug panels too
-    // The backend's own font texture would be an RGBA copy of the atlas: it
-    // makes it from a one-pixel stand-in, and the atlas gets ours.
-    {
-        ImFontAtlas standIn;
-        standIn.TexPixelsAlpha8 = static_cast<unsigned char*>(IM_ALLOC(1));
-        standIn.TexPixelsAlpha8[0] = 0xFF;
-        standIn.TexWidth = standIn.TexHeight = 1;
-        io.Fonts = &standIn;
-        ImGui_ImplOpenGL3_CreateDeviceObjects();
-        io.Fonts = m.atlas.get();
-    }
     m.fontTexture.Upload(*io.Fonts);
 
     Input::Attach(m.scene);
@@ -487,7 +518,6 @@ void WindowSession::Draw() {
     if (Fonts::pagePending()) m.fontPage.Rebuild();
     // The UI is built first (drawn last): a screen whose opaque backdrop
     // covers the window hides the scene, which is then not drawn at all.
-    ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     m.window.ImGuiInPixels(io);
     ImGui::NewFrame();
@@ -549,7 +579,7 @@ void WindowSession::Draw() {
     Renderer::SetLastStats(m.renderer.stats());
     if (m.warming && m.frames > 0) m.warming = m.renderer.WarmUp();  // after the first frame is up
 
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    m.ui.Render(ImGui::GetDrawData());
 }
 
 int RunWindow(Scene& scene, const WindowOptions& o) {

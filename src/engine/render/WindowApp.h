@@ -30,6 +30,8 @@ struct WindowOptions {
     int64_t screenshotFrame = 1;
     bool quitAfterScreenshot = true;  // a screenshot run ends once its picture is written
     FontOptions fonts;
+    // Where the linked shader programs are kept between launches; "" keeps none.
+    std::string programCachePath;
     // The 3D scene is drawn at this share of the window's resolution and
     // stretched over it (0.25 to 1; below 1 for weak machines); the UI stays sharp.
     float sceneScale = 1;

@@ -3,11 +3,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include "engine/assets/Assets.h"
+#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Camera.h"
@@ -267,6 +272,61 @@ TEST(WindowRun, ShaderVariantsTintTextureAndFadeAsTheMaterialSays) {
         EXPECT_NEAR(p[1], c.g, 6) << c.what;
         EXPECT_NEAR(p[2], c.b, 6) << c.what;
     }
+    stbi_image_free(px);
+    fs::remove_all(root);
+}
+
+// Programs linked on one launch are kept for the next, which compiles none and
+// draws the same picture, the UI included; a damaged file is compiled over.
+TEST(WindowRun, TheNextLaunchTakesItsProgramsFromTheCacheAndDrawsTheSame) {
+    if (!DisplayAvailable(true)) GTEST_SKIP() << "no display and no offscreen driver";
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("skate_window_programs_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::string cache = (root / "cache" / "programs.bin").string();
+    fs::create_directories(root / "cache");
+    std::ofstream(cache) << "not a program file";
+
+    std::vector<std::string> log;
+    auto previous = Log::SetSink([&](std::string_view line) {
+        if (line.find("shader programs") != std::string_view::npos) log.emplace_back(line);
+    });
+    auto launch = [&](const std::string& shot) {
+        Scene scene;
+        auto* cam = scene.CreateObject("cam")->AddComponent<Camera>();
+        cam->backgroundColor = Color(0, 0, 1, 1);
+        cam->transform().setPosition({0, 0, -5});
+        auto red = std::make_shared<Material>(Color::red());
+        scene.CreateObject("box")->AddComponent<MeshRenderer>(MeshBuilder::Box({2, 2, 2}), red);
+        // The UI's own program: a half-transparent white panel over the left.
+        int id = Renderer::AddOverlay([] {
+            ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(100, 180), IM_COL32(255, 255, 255, 128));
+        });
+        WindowOptions o = ShotWindow(shot);
+        o.programCachePath = cache;
+        EXPECT_EQ(RunWindow(scene, o), 0);
+        Renderer::RemoveOverlay(id);
+    };
+    launch((root / "first.png").string());
+    launch((root / "second.png").string());
+    Log::SetSink(previous);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find(": 0 kept from the last launch, 4 compiled"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find(": 4 kept from the last launch, 0 compiled"), std::string::npos) << log[1];
+
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(root / "first.png"), bytes(root / "second.png"));
+    int w = 0, h = 0, comp = 0;
+    unsigned char* px = stbi_load((root / "second.png").string().c_str(), &w, &h, &comp, 3);
+    ASSERT_NE(px, nullptr);
+    auto at = [&](int x, int y) { return px + (static_cast<size_t>(y) * w + x) * 3; };
+    EXPECT_NEAR(at(50, 5)[0], 128, 12);  // the panel over the blue background
+    EXPECT_GT(at(50, 5)[2], 240);
+    EXPECT_LT(at(300, 5)[0], 20);  // no panel there
     stbi_image_free(px);
     fs::remove_all(root);
 }
