@@ -6,6 +6,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
 
@@ -229,7 +231,7 @@ std::vector<unsigned> ProgramCache::Programs(const std::vector<ProgramSource>& s
     std::error_code ec;
     std::filesystem::path file(path_);
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    const std::string temp = path_ + ".new";
+    const std::string temp = path_ + "." + std::to_string(getpid()) + ".new";  // two launches at once
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         const std::string bytes = programfile::Write(driver, written);
