@@ -74,12 +74,16 @@ void UiRenderer::Render(const ImDrawData* d) {
     const int height = static_cast<int>(d->DisplaySize.y * d->FramebufferScale.y);
     if (width <= 0 || height <= 0 || d->TotalVtxCount == 0) return;
     SetState(*d, width, height);
-    // Every list into one fresh pair of buffers before any draw: writing
-    // into a buffer that queued draws still read would make the driver wait.
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d->TotalVtxCount) * sizeof(ImDrawVert), nullptr,
-                   GL_STREAM_DRAW);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d->TotalIdxCount) * sizeof(ImDrawIdx), nullptr,
-                   GL_STREAM_DRAW);
+    // Every list is written before any draw, into buffers that only grow:
+    // new storage each frame costs the software renderer an allocation and
+    // fresh pages every frame.
+    const auto reserve = [](GLenum target, size_t bytes, size_t& capacity) {
+        if (bytes <= capacity) return;
+        capacity = bytes + bytes / 4;
+        gl::BufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    };
+    reserve(GL_ARRAY_BUFFER, static_cast<size_t>(d->TotalVtxCount) * sizeof(ImDrawVert), vboBytes_);
+    reserve(GL_ELEMENT_ARRAY_BUFFER, static_cast<size_t>(d->TotalIdxCount) * sizeof(ImDrawIdx), iboBytes_);
     size_t vertices = 0, indices = 0;
     for (int n = 0; n < d->CmdListsCount; ++n) {
         const ImDrawList* list = d->CmdLists[n];

@@ -32,6 +32,7 @@ private:
 
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
     int projection_ = -1, texture_ = -1;
+    size_t vboBytes_ = 0, iboBytes_ = 0;
 };
 
 }  // namespace engine
