@@ -164,7 +164,7 @@ std::vector<std::pair<uint64_t, ProgramBinary>> Read(std::string_view bytes, std
 
 }  // namespace programfile
 
-unsigned LinkProgram(const ProgramSource& source) {
+unsigned LinkProgram(const ProgramSource& source, bool retrievable) {
     unsigned vs = CompileStage(GL_VERTEX_SHADER, source.vertex);
     unsigned fs = vs ? CompileStage(GL_FRAGMENT_SHADER, source.fragment) : 0;
     if (!fs) {
@@ -175,7 +175,7 @@ unsigned LinkProgram(const ProgramSource& source) {
     gl::AttachShader(p, vs);
     gl::AttachShader(p, fs);
     for (const auto& [slot, name] : source.attributes) gl::BindAttribLocation(p, slot, name.c_str());
-    if (gl::ProgramParameteri) gl::ProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    if (retrievable) gl::ProgramParameteri(p, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     gl::LinkProgram(p);
     gl::DeleteShader(vs);
     gl::DeleteShader(fs);
@@ -217,7 +217,7 @@ std::vector<unsigned> ProgramCache::Programs(const std::vector<ProgramSource>& s
     std::vector<std::pair<uint64_t, ProgramBinary>> written;
     auto compile = [&] {
         for (size_t i = 0; i < sources.size(); ++i) {
-            if (!ids[i] && (ids[i] = LinkProgram(sources[i]))) ++compiled_;
+            if (!ids[i] && (ids[i] = LinkProgram(sources[i], binaries))) ++compiled_;
             ProgramBinary b;
             if (binaries && ids[i] && GetBinary(ids[i], b)) written.emplace_back(programfile::Key(sources[i]), std::move(b));
         }

@@ -36,7 +36,8 @@ std::vector<std::pair<uint64_t, ProgramBinary>> Read(std::string_view bytes, std
 }  // namespace programfile
 
 // Compiles and links in the current context; 0 (logged) when GL refuses.
-unsigned LinkProgram(const ProgramSource& source);
+// `retrievable` asks the driver to keep the binary for GetProgramBinary.
+unsigned LinkProgram(const ProgramSource& source, bool retrievable = false);
 
 class ProgramCache {
 public:
