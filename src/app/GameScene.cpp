@@ -191,6 +191,7 @@ UIDebug* BuildGameSceneStart(engine::Scene& scene) {
         engine::AudioOptions options;
         options.headless = engine::Application::isHeadless();
         options.assetsRoot = engine::Assets::Root();
+        options.openLater = true;  // by BuildGameSceneRest, after the loading screen is up
         auto* host = scene.CreateObject("Audio")->AddComponent<AudioHost>();
         host->gameObject()->MarkPersistent();
         host->audio = std::make_unique<engine::AudioSystem>(options);
@@ -207,6 +208,7 @@ UIDebug* BuildGameSceneStart(engine::Scene& scene) {
 }
 
 void BuildGameSceneRest(engine::Scene& scene, Driver* driver, UIDebug* panel) {
+    if (auto* audio = engine::AudioSystem::Current()) audio->OpenDevice();
     GameState* game = AddGameController(scene, panel);
     AddCameraRig(scene, game);
     Board* board = AddRun(scene, game, driver);

@@ -27,16 +27,21 @@ AudioSystem::AudioSystem(AudioOptions options)
     : mixer_(kHeadlessRate, options.voices), token_(std::make_shared<AudioSystem*>(this)) {
     if (!options.assetsRoot.empty()) clips_.SetAssetsRoot(options.assetsRoot);
     // Headless by request is quiet; a device that was wanted but missing is worth a line.
-    bool wantDevice =
+    wantDevice_ =
         !options.headless && !Application::isHeadless() && !EnvSet("SKATE_HEADLESS") && !EnvSet("CI");
-    if (wantDevice) {
-        std::string error;
-        if (!device_.Open(mixer_, options.sampleRate, &error))
-            Log::Write("Audio: no output device (" + error + "), the game is silent");
-    }
+    sampleRate_ = options.sampleRate;
+    if (!options.openLater) OpenDevice();
     // A windowed game without a device has no reader for a recording.
-    record_ = options.record || !wantDevice;
+    record_ = options.record || !wantDevice_;
     AliveSystems().push_back(this);
+}
+
+void AudioSystem::OpenDevice() {
+    if (!wantDevice_ || deviceTried_) return;
+    deviceTried_ = true;
+    std::string error;
+    if (!device_.Open(mixer_, sampleRate_, &error))
+        Log::Write("Audio: no output device (" + error + "), the game is silent");
 }
 
 AudioSystem::~AudioSystem() {

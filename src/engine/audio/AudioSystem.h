@@ -29,6 +29,9 @@ struct AudioOptions {
     int sampleRate = 44100;  // asked of the device; headless mixing runs at 22050
     int voices = Mixer::kDefaultVoices;
     std::string assetsRoot;  // empty: $SKATE_ASSETS, else "assets"
+    // The device opens at OpenDevice() rather than here: the window's start-up
+    // puts its first picture up before the sound system's slow start.
+    bool openLater = false;
 };
 
 class AudioSystem {
@@ -40,6 +43,9 @@ public:
 
     // The newest alive system; what AudioSource components play through.
     static AudioSystem* Current();
+    // Opens the output device where one is wanted and not yet open (a failure
+    // is logged once: the game stays silent).
+    void OpenDevice();
 
     bool headless() const { return !device_.open(); }
     Mixer& mixer() { return mixer_; }
@@ -87,6 +93,8 @@ private:
     SdlAudioDevice device_;
     AudioRecording recording_;
     bool record_ = false;
+    bool wantDevice_ = false, deviceTried_ = false;
+    int sampleRate_ = 0;
     std::map<VoiceId, VoiceInfo> live_;
     Scene* scene_ = nullptr;
     int hook_ = 0;

@@ -271,16 +271,18 @@ TEST(AudioRecording, KeepsTheNewestEventsAndCountsTheDropped) {
 
 // A windowed game whose sound device cannot be had (here: no such driver)
 // plays silently and keeps no recording unless asked to.
+// Sets (or clears) an environment variable for a scope.
+struct Env {
+    std::string name;
+    std::optional<std::string> old;
+    Env(std::string n, const char* value) : name(std::move(n)) {
+        if (const char* v = std::getenv(name.c_str())) old = v;
+        value ? ::setenv(name.c_str(), value, 1) : ::unsetenv(name.c_str());
+    }
+    ~Env() { old ? ::setenv(name.c_str(), old->c_str(), 1) : ::unsetenv(name.c_str()); }
+};
+
 TEST(AudioSystemWindowed, RecordsOnlyWhenAsked) {
-    struct Env {
-        std::string name;
-        std::optional<std::string> old;
-        Env(std::string n, const char* value) : name(std::move(n)) {
-            if (const char* v = std::getenv(name.c_str())) old = v;
-            value ? ::setenv(name.c_str(), value, 1) : ::unsetenv(name.c_str());
-        }
-        ~Env() { old ? ::setenv(name.c_str(), old->c_str(), 1) : ::unsetenv(name.c_str()); }
-    };
     Env ci("CI", nullptr), headless("SKATE_HEADLESS", nullptr), driver("SDL_AUDIODRIVER", "no-such-driver");
     const bool wasHeadless = Application::isHeadless();
     Application::SetHeadless(false);
@@ -288,6 +290,32 @@ TEST(AudioSystemWindowed, RecordsOnlyWhenAsked) {
         AudioSystem audio{AudioOptions{.record = asked, .assetsRoot = SKATE_BINARY_DIR "/no-such-assets"}};
         EXPECT_TRUE(audio.headless());
         EXPECT_EQ(audio.recordingEnabled(), asked);
+    }
+    Application::SetHeadless(wasHeadless);
+}
+
+// The window's start-up opens the device after its first picture: until then
+// the system plays silently, and asking twice opens it once.
+TEST(AudioSystemWindowed, OpensTheDeviceWhenAskedWithOpenLater) {
+    Env ci("CI", nullptr), headless("SKATE_HEADLESS", nullptr), driver("SDL_AUDIODRIVER", "dummy");
+    const bool wasHeadless = Application::isHeadless();
+    Application::SetHeadless(false);
+    {
+        AudioSystem audio{AudioOptions{.assetsRoot = SKATE_BINARY_DIR "/no-such-assets", .openLater = true}};
+        EXPECT_TRUE(audio.headless());
+        audio.OpenDevice();
+        EXPECT_FALSE(audio.headless());
+        audio.OpenDevice();
+        EXPECT_FALSE(audio.headless());
+    }
+    {
+        AudioSystem audio{AudioOptions{.assetsRoot = SKATE_BINARY_DIR "/no-such-assets"}};
+        EXPECT_FALSE(audio.headless());  // opened at once
+    }
+    {
+        AudioSystem audio{AudioOptions{.headless = true, .assetsRoot = SKATE_BINARY_DIR "/no-such-assets", .openLater = true}};
+        audio.OpenDevice();
+        EXPECT_TRUE(audio.headless());  // never wanted
     }
     Application::SetHeadless(wasHeadless);
 }
