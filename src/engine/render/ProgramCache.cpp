@@ -238,6 +238,8 @@ std::vector<unsigned> ProgramCache::Programs(const std::vector<ProgramSource>& s
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out) {
             Log::Warning("Shader programs not kept: cannot write " + temp);
+            out.close();
+            std::filesystem::remove(temp, ec);
             return ids;
         }
     }
