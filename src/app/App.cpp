@@ -13,6 +13,7 @@
 #include "app/Options.h"
 #include "app/PrefsTool.h"
 #include "app/Sim.h"
+#include "core/MainThreadDispatcher.h"
 #include "content/ContentRandom.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Application.h"
@@ -124,12 +125,19 @@ engine::WindowOptions WindowOptionsOf(const Options& o, FrameStats* stats) {
     return w;
 }
 
-// The window opens on the loading screen as soon as the screens and the
-// profile are in; the rest of the scene is built while it shows.
+// The window opens on the loading screen: the screens and the profile come in
+// on a worker while the window and its context come up (neither touches SDL
+// or GL), the rest of the scene is built while the loading screen shows.
 bool OpenOnLoadingScreen(engine::Scene& scene, engine::WindowSession& session, Driver* driver) {
-    UIDebug* panel = BuildGameSceneStart(scene);
-    engine::ConnectUi(engine::UiSystem::Instance());
-    if (!session.Open()) return false;
+    UIDebug* panel = nullptr;
+    const bool open = session.Open([&scene, &panel] {
+        panel = BuildGameSceneStart(scene);
+        engine::ConnectUi(engine::UiSystem::Instance());
+    });
+    // The start marked the worker as the main thread while it built; from
+    // here on this thread is.
+    Vantor::Core::MainThreadDispatcher::InitializeOnLoad();
+    if (!open) return false;
     session.Present();
     BuildGameSceneRest(scene, driver, panel);
     return true;

@@ -81,13 +81,17 @@ public:
         Log::Write(std::string("Window: OpenGL ") + reinterpret_cast<const char*>(gl::GetString(GL_VERSION)) +
                    " on " + reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)) + ", video driver " +
                    SDL_GetCurrentVideoDriver());
+        return true;
+    }
+
+    // The window's size and density into Screen, once the scene may read them.
+    void Publish(const WindowOptions& o) {
         float ddpi = 0;
         int display = SDL_GetWindowDisplayIndex(window_);
         Screen::SetDpi(display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 ? ddpi
                                                                                                 : 96.0f);
         Screen::SetFullScreen(o.fullscreen);
         UpdateSize();
-        return true;
     }
 
     // A short-lived context sharing objects with the window's, current while
@@ -401,12 +405,16 @@ WindowSession::~WindowSession() {
     Renderer::SetActive(nullptr);
 }
 
-bool WindowSession::Open() {
+bool WindowSession::Open(const std::function<void()>& alongside) {
     Impl& m = *impl_;
     // The font atlas needs no GL: it is rasterised while the window and its
-    // context come up.
+    // context come up, after whatever the caller builds meanwhile (its texts
+    // are the atlas's characters).
     Fonts::SetOptions(m.o.fonts);
-    std::future<bool> fonts = std::async(std::launch::async, [&m] { return Fonts::Build(*m.atlas); });
+    std::future<bool> fonts = std::async(std::launch::async, [&m, &alongside] {
+        if (alongside) alongside();
+        return Fonts::Build(*m.atlas);
+    });
     if (!m.window.Open(m.o)) return false;
     std::vector<ProgramSource> sources = GlRenderer::ProgramSources();
     sources.push_back(UiRenderer::Source());
@@ -421,11 +429,12 @@ bool WindowSession::Open() {
     const unsigned uiProgram = programs.back();
     programs.pop_back();
     if (!m.renderer.Init(programs) || !m.ui.Init(uiProgram)) return false;
+    fonts.get();  // rethrows what the worker threw
+    m.window.Publish(m.o);
     m.open = true;
     Renderer::SetActive(&m.renderer);
 
     IMGUI_CHECKVERSION();
-    fonts.wait();
     ImGui::CreateContext(m.atlas.get());
     m.imgui = true;
     ImGuiIO& io = ImGui::GetIO();

@@ -62,7 +62,10 @@ public:
     WindowSession(const WindowSession&) = delete;
     WindowSession& operator=(const WindowSession&) = delete;
 
-    bool Open();  // false when the window or the GL context could not be made
+    // False when the window or the GL context could not be made. `alongside`
+    // runs on a worker while the window and its context come up (it may
+    // touch neither SDL nor GL); the font atlas is built after it, there.
+    bool Open(const std::function<void()>& alongside = {});
     bool Step(double frameTime = -1);
     // Draws what the scene shows now without running a frame of it (no game
     // time passes): the loading screen while the rest of the scene is built.
