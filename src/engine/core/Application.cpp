@@ -18,19 +18,23 @@ AppState& S() {
     static AppState s;
     return s;
 }
+
+
+// $<variable>/skate, else ~/<underHome>/skate, else `otherwise`.
+std::string UserFolder(const char* variable, const char* underHome, std::string otherwise) {
+    if (const char* xdg = std::getenv(variable); xdg && *xdg) return std::string(xdg) + "/skate";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/" + underHome + "/skate";
+    return otherwise;
+}
 }  // namespace
 
 std::string Application::DefaultDataPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/skate";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/skate";
-    return ".skate-data";
+    return UserFolder("XDG_DATA_HOME", ".local/share", ".skate-data");
 }
 
 std::string Application::CachePath() {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::string(xdg) + "/skate";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.cache/skate";
-    return "";
+    return UserFolder("XDG_CACHE_HOME", ".cache", "");
 }
 
 const std::string& Application::persistentDataPath() {

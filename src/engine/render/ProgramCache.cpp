@@ -56,6 +56,13 @@ struct Cursor {
     }
 };
 
+// What GL says of a shader or program that failed, logged under `what`.
+void LogFailure(const char* what, unsigned id, PFNGLGETSHADERINFOLOGPROC infoLog) {  // the program one has the same type
+    char log[2048] = {};
+    infoLog(id, sizeof log, nullptr, log);
+    Log::Error(std::string(what) + log);
+}
+
 unsigned CompileStage(GLenum kind, const std::string& source) {
     unsigned s = gl::CreateShader(kind);
     const char* text = source.c_str();
@@ -64,9 +71,7 @@ unsigned CompileStage(GLenum kind, const std::string& source) {
     int ok = 0;
     gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        char log[2048] = {};
-        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error(std::string("Shader compile failed: ") + log);
+        LogFailure("Shader compile failed: ", s, gl::GetShaderInfoLog);
         gl::DeleteShader(s);
         return 0;
     }
@@ -182,9 +187,7 @@ unsigned LinkProgram(const ProgramSource& source, bool retrievable) {
     int ok = 0;
     gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
     if (!ok) {
-        char log[2048] = {};
-        gl::GetProgramInfoLog(p, sizeof log, nullptr, log);
-        Log::Error(std::string("Shader link failed: ") + log);
+        LogFailure("Shader link failed: ", p, gl::GetProgramInfoLog);
         gl::DeleteProgram(p);
         return 0;
     }
